@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+namespace kevo {
+
+enum class OptionGroup { ViewFlags, PlaneFlags };
+
+inline constexpr int kViewFlagCount = 8;
+inline constexpr int kPlaneFlagCount = 9;
+inline constexpr char kOff = '0';
+inline constexpr char kOn = '1';
+
+// The seventeen option cells. Every cell holds '0' or '1' and starts as '0'; nothing resets a
+// cell between files, so a key missing from a newly loaded file keeps the option as it was.
+class OptionState {
+public:
+    using Observer = std::function<void(OptionGroup group, int index, char value)>;
+
+    static int CellCount(OptionGroup group);
+
+    // Throws std::out_of_range for an index outside the group.
+    char Get(OptionGroup group, int index) const;
+    // Throws std::out_of_range for an index outside the group and std::invalid_argument for a
+    // value other than '0' or '1'. Every set reaches the observer, also one that keeps the value,
+    // so whoever shows a cell is always told what the last pass found.
+    void Set(OptionGroup group, int index, char value);
+
+    void SetObserver(Observer observer);
+
+private:
+    char& Cell(OptionGroup group, int index);
+
+    std::array<char, kViewFlagCount> view_flags_{'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::array<char, kPlaneFlagCount> plane_flags_{'0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    Observer observer_;
+};
+
+enum class KeyKind {
+    Boolean,    // '1' is on, any other digit off
+    MapFilter,  // a digit 0 to 7 whose three bits are ViewFlags 4, 5 and 6
+};
+
+// The map filter digit: bit 0 My plane, bit 1 Allied units, bit 2 Enemy units.
+inline constexpr int kMapFilterFirstIndex = 4;
+inline constexpr int kMapFilterBits = 3;
+
+struct OptionKey {
+    std::string_view text;
+    KeyKind kind;
+    OptionGroup group;  // the target cell of a boolean key; for the map filter, its first cell
+    int index;
+    // Length of the key that the simulator writes next; it sets the width of the scan window after
+    // this key is met. 0 for the last key, which ends a pass.
+    int next_width;
+};
+
+// The fifteen keys in the order the simulator writes them, which is also the order in which a
+// scan window is compared against them.
+inline constexpr std::array<OptionKey, 15> OptionKeys{{
+    {"Immortal", KeyKind::Boolean, OptionGroup::PlaneFlags, 7, 13},
+    {"CrashRecovery", KeyKind::Boolean, OptionGroup::PlaneFlags, 1, 10},
+    {"CivTraffic", KeyKind::Boolean, OptionGroup::ViewFlags, 7, 13},
+    {"UnlimitedFuel", KeyKind::Boolean, OptionGroup::PlaneFlags, 2, 16},
+    {"UnlimitedWeapons", KeyKind::Boolean, OptionGroup::PlaneFlags, 3, 10},
+    {"EasyFlight", KeyKind::Boolean, OptionGroup::PlaneFlags, 5, 9},
+    {"EasyRadar", KeyKind::Boolean, OptionGroup::PlaneFlags, 6, 11},
+    {"RadioAssist", KeyKind::Boolean, OptionGroup::PlaneFlags, 4, 14},
+    {"ExternalLabels", KeyKind::Boolean, OptionGroup::ViewFlags, 3, 12},
+    {"ExternalView", KeyKind::Boolean, OptionGroup::ViewFlags, 0, 9},
+    {"AwacsView", KeyKind::Boolean, OptionGroup::ViewFlags, 1, 17},
+    {"AircraftSwitching", KeyKind::Boolean, OptionGroup::ViewFlags, 2, 7},
+    {"PadLock", KeyKind::Boolean, OptionGroup::PlaneFlags, 0, 7},
+    {"MiniHUD", KeyKind::Boolean, OptionGroup::PlaneFlags, 8, 15},
+    {"AwacsViewFilter", KeyKind::MapFilter, OptionGroup::ViewFlags, kMapFilterFirstIndex, 0},
+}};
+
+// The first window of a pass is as wide as the first key.
+inline constexpr int kFirstWidth = static_cast<int>(OptionKeys.front().text.size());
+
+// The first key of the table equal to the window, or -1. Only a key of the window's own length
+// can match.
+int FindKey(std::string_view window);
+
+// Decodes a value digit of a key into its cells. Returns false, changing nothing, when the byte
+// is not an ASCII digit or, for the map filter, is '8' or '9'.
+bool DecodeValue(const OptionKey& key, char digit, OptionState& state);
+
+// The digit that stores the key's cells: '0' or '1' for a boolean key, '0' to '7' for the map
+// filter.
+char EncodeValue(const OptionKey& key, const OptionState& state);
+
+}  // namespace kevo

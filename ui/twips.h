@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+
+#include <cmath>
+
+namespace kevo {
+
+// Window and control geometry is kept in twips, as designed; this is the one place where it
+// becomes pixels. 15 twips make a pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// Nearest pixel, halves to the even one.
+inline int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+inline double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
+
+inline QPoint twipsToPixels(int left, int top) { return {twipsToPixels(left), twipsToPixels(top)}; }
+
+inline QSize twipsSizeToPixels(int width, int height)
+{
+    return {twipsToPixels(width), twipsToPixels(height)};
+}
+
+inline QRect twipsRectToPixels(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left, top), twipsSizeToPixels(width, height)};
+}
+
+}  // namespace kevo
