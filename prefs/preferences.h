@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "prefs/captions.h"
+#include "prefs/file_replace.h"
 
 namespace kevo {
 
@@ -14,13 +17,15 @@ inline constexpr std::string_view kPreferencesFileName = "KEVO_Settings.ini";
 class Preferences {
 public:
     // program_folder holds the program (and, where it can be written, the preferences file);
-    // user_folder is where the preferences go when it cannot be written.
+    // user_folder is where the preferences go when it cannot be written (empty: nowhere else).
     Preferences(std::filesystem::path program_folder, std::filesystem::path user_folder,
                 CaptionSink& captions);
 
-    // Always ends with one caption set applied.
+    // Reads the program folder's file when there is one, else the user folder's. Always ends
+    // with one caption set applied; on any failure that is Russian, and the path changes only
+    // when the file was read whole and has a line 3.
     void LoadPreferences();
-    // Returns whether the file was written.
+    // Returns whether the file was written. An old file is replaced whole or left as it was.
     bool SavePreferences();
 
     void ApplyDefaultLanguage();
@@ -29,16 +34,34 @@ public:
     void ApplyEnglish();
 
     // Paths are raw bytes: what a path is on the platform (bytes on Linux, the ANSI code page on
-    // Windows).
+    // Windows). A path ends at its first NUL, as it does for the system, so none is ever stored.
     const std::string& CurrentPath() const;
     void SetCurrentPath(std::string path);
     const std::string& StartFolder() const;
+    // Set by LoadPreferences, ApplyDefaultLanguage and SetLanguageName; the other Apply
+    // functions only write captions, the caller names the language.
     const std::string& LanguageName() const;
     void SetLanguageName(std::string name);
+
+private:
+    std::filesystem::path FileToRead() const;
+
+    std::filesystem::path program_folder_;
+    std::filesystem::path user_folder_;
+    CaptionSink& captions_;
+    std::string current_path_;
+    std::string start_folder_;
+    std::string language_name_;
 };
 
+// Where a save goes after the program folder's answer: only a folder that takes no new file sends
+// it on, to the user folder when one is known. A folder that took the new file but failed to
+// write it still holds any old file, which would be read before the user folder's.
+std::optional<std::filesystem::path> FallbackFolder(ReplaceResult program_folder_result,
+                                                    const std::filesystem::path& user_folder);
+
 // The user's configuration folder for KEVO: $XDG_CONFIG_HOME/kevo, else ~/.config/kevo on Linux;
-// %APPDATA%\KEVO on Windows.
+// %APPDATA%\KEVO on Windows. Empty when the environment names no such folder.
 std::filesystem::path UserConfigFolder();
 
 }  // namespace kevo

@@ -1,0 +1,111 @@
+#include "prefs/preferences.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "prefs/caption_table.h"
+#include "prefs/preferences_file.h"
+
+namespace kevo {
+
+namespace {
+
+// Files written by earlier versions can hold a NUL after the path on line 3, left there by their
+// open dialog; the system ends the path at it, and so does every use here.
+std::string CutAtNul(std::string path) {
+    path.erase(std::min(path.find('\0'), path.size()));
+    return path;
+}
+
+std::filesystem::path PreferencesFileIn(const std::filesystem::path& folder) {
+    return folder / kPreferencesFileName;
+}
+
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path program_folder, std::filesystem::path user_folder,
+                         CaptionSink& captions)
+    : program_folder_(std::move(program_folder)),
+      user_folder_(std::move(user_folder)),
+      captions_(captions) {}
+
+std::filesystem::path Preferences::FileToRead() const {
+    const std::filesystem::path program_file = PreferencesFileIn(program_folder_);
+    std::error_code error;
+    if (user_folder_.empty() || std::filesystem::exists(program_file, error)) {
+        return program_file;
+    }
+    return PreferencesFileIn(user_folder_);
+}
+
+void Preferences::LoadPreferences() {
+    // All lines are read before line 3 is taken, so a file refused for its length or a read
+    // error leaves the path as it was, just like a missing file.
+    const std::optional<PreferencesLines> lines = ReadPreferencesFile(FileToRead());
+    if (lines && lines->count >= kPathLine) {
+        current_path_ = CutAtNul(lines->path);
+        start_folder_ = current_path_;
+    }
+    const std::optional<Language> language =
+        lines && lines->count >= kLanguageLine ? FindLanguage(lines->language) : std::nullopt;
+    if (!language) {
+        ApplyDefaultLanguage();
+        return;
+    }
+    language_name_ = LanguageNameOf(*language);
+    ApplyCaptionSet(*language, captions_);
+}
+
+bool Preferences::SavePreferences() {
+    const std::string bytes = FormatPreferencesFile(current_path_, language_name_);
+    const ReplaceResult result = ReplaceFile(PreferencesFileIn(program_folder_), bytes);
+    const std::optional<std::filesystem::path> fallback = FallbackFolder(result, user_folder_);
+    if (!fallback) {
+        return result == ReplaceResult::Replaced;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*fallback, error);
+    return !error && ReplaceFile(PreferencesFileIn(*fallback), bytes) == ReplaceResult::Replaced;
+}
+
+void Preferences::ApplyDefaultLanguage() {
+    language_name_ = LanguageNameOf(Language::Russian);
+    ApplyRussian();
+}
+
+void Preferences::ApplyRussian() {
+    ApplyCaptionSet(Language::Russian, captions_);
+}
+void Preferences::ApplyUkrainian() {
+    ApplyCaptionSet(Language::Ukrainian, captions_);
+}
+void Preferences::ApplyEnglish() {
+    ApplyCaptionSet(Language::English, captions_);
+}
+
+const std::string& Preferences::CurrentPath() const {
+    return current_path_;
+}
+void Preferences::SetCurrentPath(std::string path) {
+    current_path_ = CutAtNul(std::move(path));
+}
+const std::string& Preferences::StartFolder() const {
+    return start_folder_;
+}
+const std::string& Preferences::LanguageName() const {
+    return language_name_;
+}
+void Preferences::SetLanguageName(std::string name) {
+    language_name_ = std::move(name);
+}
+
+std::optional<std::filesystem::path> FallbackFolder(ReplaceResult program_folder_result,
+                                                    const std::filesystem::path& user_folder) {
+    if (program_folder_result != ReplaceResult::CannotCreate || user_folder.empty()) {
+        return std::nullopt;
+    }
+    return user_folder;
+}
+
+}  // namespace kevo

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prefs/caption_table.h"
+#include "prefs/preferences.h"
+#include "recording_sink.h"
+#include "temp_folder.h"
+
+namespace kevo {
+namespace {
+
+using namespace std::string_literals;
+using test::RecordingSink;
+using test::TempFolder;
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr int kLineCountLimit = 32767;
+constexpr int kFileLineCount = 7;
+
+std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = kCrLf) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += end;
+    }
+    return text;
+}
+
+std::string SevenLines(std::string_view path, std::string_view language,
+                       std::string_view end = kCrLf) {
+    return Lines({"[Save Path]", "", path, "", "[Save Language]", "", language}, end);
+}
+
+// A valid file padded with empty lines up to count lines.
+std::string LinesUpTo(int count, std::string_view path, std::string_view language) {
+    std::string text = SevenLines(path, language);
+    for (int line = kFileLineCount + 1; line <= count; ++line) {
+        text += kCrLf;
+    }
+    return text;
+}
+
+struct LoadRow {
+    std::string name;
+    std::optional<std::string> file;  // none: no preferences file at all
+    std::string current_path;
+    std::string start_folder;
+    Language language;
+};
+
+void PrintTo(const LoadRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::vector<LoadRow> LoadRows() {
+    const std::string path = "C:\\Games\\Missions\\Dogfight.mis";
+    const std::string cyrillic = "/home/пилот/миссии/бой.trk";
+    return {
+        {"NoFile", std::nullopt, "", "", Language::Russian},
+        {"ZeroLines", "", "", "", Language::Russian},
+        {"TwoLines", Lines({"[Save Path]", ""}), "", "", Language::Russian},
+        {"ThreeLines", Lines({"[Save Path]", "", path}), path, path, Language::Russian},
+        {"ThreeLinesLastUnended", Lines({"[Save Path]", ""}) + path, path, path, Language::Russian},
+        {"FiveLines", Lines({"[Save Path]", "", path, "", "[Save Language]"}), path, path,
+         Language::Russian},
+        {"SixLines", Lines({"[Save Path]", "", path, "", "[Save Language]", ""}), path, path,
+         Language::Russian},
+        {"SevenLinesRussian", SevenLines(path, "Russian"), path, path, Language::Russian},
+        {"SevenLinesUkrainian", SevenLines(path, "Ukrainian"), path, path, Language::Ukrainian},
+        {"SevenLinesEnglish", SevenLines(path, "English"), path, path, Language::English},
+        {"SeventhLineUnended",
+         Lines({"[Save Path]", "", path, "", "[Save Language]", ""}) + "English", path, path,
+         Language::English},
+        {"EightLines", SevenLines(path, "Ukrainian") + "Russian\r\n", path, path,
+         Language::Ukrainian},
+        {"CrOnlyLineEnds", SevenLines(path, "English", "\r"), path, path, Language::English},
+        {"LfOnlyLineEndsAreOneLine", SevenLines(path, "English", "\n"), "", "", Language::Russian},
+        {"CrThenCrLfAreTwoLineEnds", "[Save Path]\r\r\n" + path + "\r\n\r\r\n\r\nEnglish\r\n", path,
+         path, Language::English},
+        {"LfInsidePathStays", SevenLines("/tmp/a\nb.mis", "English"), "/tmp/a\nb.mis",
+         "/tmp/a\nb.mis", Language::English},
+        {"LanguageLowerCase", SevenLines(path, "english"), path, path, Language::Russian},
+        {"LanguageWithTrailingBlank", SevenLines(path, "English "), path, path, Language::Russian},
+        {"LanguageEmpty", SevenLines(path, ""), path, path, Language::Russian},
+        {"LabelsHoldAnything", Lines({"x", "y", path, "z", "[Save Path]", "w", "English"}), path,
+         path, Language::English},
+        {"PathBlanksKept", SevenLines(" " + path + " ", "English"), " " + path + " ",
+         " " + path + " ", Language::English},
+        {"NulAfterPath", SevenLines(path + "\0"s, "English"), path, path, Language::English},
+        {"NulInsidePath", SevenLines("C:\\a\0b.mis"s, "Ukrainian"), "C:\\a", "C:\\a",
+         Language::Ukrainian},
+        {"CyrillicPathInUtf8", SevenLines(cyrillic, "Ukrainian"), cyrillic, cyrillic,
+         Language::Ukrainian},
+        {"LinesAtTheLimit", LinesUpTo(kLineCountLimit, path, "English"), path, path,
+         Language::English},
+        // The lines are all read before line 3 is taken, so a file refused for its length
+        // gives no path at all, although its line 3 was read.
+        {"OneLineOverTheLimit", LinesUpTo(kLineCountLimit + 1, path, "English"), "", "",
+         Language::Russian},
+        {"UnendedLineOverTheLimit", LinesUpTo(kLineCountLimit, path, "English") + "x", "", "",
+         Language::Russian},
+    };
+}
+
+class LoadPreferencesTest : public ::testing::TestWithParam<LoadRow> {};
+
+TEST_P(LoadPreferencesTest, TakesPathAndLanguageByLineNumber) {
+    const LoadRow& row = GetParam();
+    TempFolder program;
+    TempFolder user;
+    if (row.file) {
+        TempFolder::WriteBytes(program.Path() / kPreferencesFileName, *row.file);
+    }
+    RecordingSink sink;
+    Preferences preferences(program.Path(), user.Path(), sink);
+
+    preferences.LoadPreferences();
+
+    EXPECT_EQ(preferences.CurrentPath(), row.current_path);
+    EXPECT_EQ(preferences.StartFolder(), row.start_folder);
+    EXPECT_EQ(preferences.LanguageName(), LanguageNameOf(row.language));
+    EXPECT_EQ(sink.OnlySetApplied(), row.language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadPreferencesTest, ::testing::ValuesIn(LoadRows()),
+                         [](const auto& info) { return info.param.name; });
+
+// A load that fails before line 3 is taken keeps the path of an earlier load.
+struct KeepRow {
+    std::string name;
+    void (*prepare)(const std::filesystem::path& file);
+};
+
+void PrintTo(const KeepRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const KeepRow kKeepRows[] = {
+    {"NoFile", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+    {"FolderInPlaceOfFile",
+     [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+     }},
+    {"TwoLines",
+     [](const std::filesystem::path& file) {
+         TempFolder::WriteBytes(file, Lines({"a", "b"}));
+     }},
+    {"OneLineOverTheLimit",
+     [](const std::filesystem::path& file) {
+         TempFolder::WriteBytes(file, LinesUpTo(kLineCountLimit + 1, "/other.mis", "English"));
+     }},
+};
+
+class LoadKeepsPathTest : public ::testing::TestWithParam<KeepRow> {};
+
+TEST_P(LoadKeepsPathTest, FailedLoadFallsBackToRussianAndKeepsEarlierPath) {
+    TempFolder program;
+    TempFolder user;
+    const std::filesystem::path file = program.Path() / kPreferencesFileName;
+    TempFolder::WriteBytes(file, SevenLines("/first.mis", "English"));
+    RecordingSink sink;
+    Preferences preferences(program.Path(), user.Path(), sink);
+    preferences.LoadPreferences();
+    ASSERT_EQ(preferences.LanguageName(), "English");
+
+    GetParam().prepare(file);
+    sink.Clear();
+    preferences.LoadPreferences();
+
+    EXPECT_EQ(preferences.CurrentPath(), "/first.mis");
+    EXPECT_EQ(preferences.StartFolder(), "/first.mis");
+    EXPECT_EQ(preferences.LanguageName(), "Russian");
+    EXPECT_EQ(sink.OnlySetApplied(), Language::Russian);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LoadKeepsPathTest, ::testing::ValuesIn(kKeepRows),
+                         [](const auto& info) { return info.param.name; });
+
+struct SourceRow {
+    const char* name;
+    bool program_file;
+    bool user_file;
+    const char* expected_path;
+};
+
+void PrintTo(const SourceRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const SourceRow kSourceRows[] = {
+    {"OnlyProgramFolder", true, false, "/program.mis"},
+    {"OnlyUserFolder", false, true, "/user.mis"},
+    {"BothPreferProgramFolder", true, true, "/program.mis"},
+};
+
+class LoadSourceTest : public ::testing::TestWithParam<SourceRow> {};
+
+TEST_P(LoadSourceTest, ReadsProgramFolderFileWhenItExistsElseUserFolderFile) {
+    const SourceRow& row = GetParam();
+    TempFolder program;
+    TempFolder user;
+    if (row.program_file) {
+        TempFolder::WriteBytes(program.Path() / kPreferencesFileName,
+                               SevenLines("/program.mis", "English"));
+    }
+    if (row.user_file) {
+        TempFolder::WriteBytes(user.Path() / kPreferencesFileName,
+                               SevenLines("/user.mis", "English"));
+    }
+    RecordingSink sink;
+    Preferences preferences(program.Path(), user.Path(), sink);
+
+    preferences.LoadPreferences();
+
+    EXPECT_EQ(preferences.CurrentPath(), row.expected_path);
+    EXPECT_EQ(preferences.LanguageName(), "English");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LoadSourceTest, ::testing::ValuesIn(kSourceRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kevo

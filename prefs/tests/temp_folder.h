@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kevo::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it (made
+// writable again first) when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    static void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+    static std::string ReadBytes(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace kevo::test
