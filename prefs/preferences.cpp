@@ -47,8 +47,8 @@ void Preferences::LoadPreferences() {
         current_path_ = CutAtNul(lines->path);
         start_folder_ = current_path_;
     }
-    const std::optional<Language> language =
-        lines && lines->count >= kLanguageLine ? FindLanguage(lines->language) : std::nullopt;
+    // A file shorter than seven lines leaves line 7 empty, which names no language.
+    const std::optional<Language> language = lines ? FindLanguage(lines->language) : std::nullopt;
     if (!language) {
         ApplyDefaultLanguage();
         return;

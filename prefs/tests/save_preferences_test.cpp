@@ -53,7 +53,7 @@ std::vector<RoundTripRow> RoundTripRows() {
         {"NoOldFile", std::nullopt, std::nullopt, "/games/missions/first.mis",
          "/games/missions/first.mis", Language::English},
         {"ReplacesLongerOldFile", old, std::nullopt, "C:\\x.trk", "C:\\x.trk", Language::Russian},
-        {"OverStaleTempFile", std::nullopt, "half a fi"s, "/t.mis", "/t.mis", Language::English},
+        {"OverLongerStaleTempFile", std::nullopt, old + old, "/t.mis", "/t.mis", Language::English},
         {"CyrillicPath", old, std::nullopt, "/home/пилот/бой.trk", "/home/пилот/бой.trk",
          Language::Ukrainian},
         {"PathWithNulStoredWithout", std::nullopt, std::nullopt, "C:\\m.mis\0"s, "C:\\m.mis",
@@ -177,6 +177,25 @@ TEST(SaveReadOnlyProgramFolderTest, GoesToUserFolderAndLeavesOldFileAlone) {
     EXPECT_EQ(TempFolder::ReadBytes(user.Path() / kPreferencesFileName),
               ExpectedFile("/new.mis", "English"));
     EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kPreferencesFileName), old);
+}
+
+TEST(SaveFailureTest, FailedRenameKeepsWhatWasThereAndGoesNowhereElse) {
+    TempFolder program;
+    TempFolder base;
+    const std::filesystem::path user = base.Path() / "kevo";
+    const std::filesystem::path in_place = program.Path() / kPreferencesFileName;
+    std::filesystem::create_directory(in_place);
+    TempFolder::WriteBytes(in_place / "kept", "kept");
+    RecordingSink sink;
+    Preferences saver(program.Path(), user, sink);
+    saver.SetCurrentPath("/m.mis");
+    saver.SetLanguageName("English");
+
+    EXPECT_FALSE(saver.SavePreferences());
+
+    EXPECT_EQ(TempFolder::ReadBytes(in_place / "kept"), "kept");
+    EXPECT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName});
+    EXPECT_FALSE(std::filesystem::exists(user));
 }
 
 struct DecisionRow {
