@@ -31,7 +31,7 @@ bool FlushToDisk(int fd) {
 bool Close(int fd) {
     return _close(fd) == 0;
 }
-// NTFS makes a rename durable by itself.
+// These calls give no handle on a folder to flush; the new file itself is already on the disk.
 void FlushFolder(const std::filesystem::path&) {}
 #else
 constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
