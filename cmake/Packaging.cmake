@@ -1,0 +1,100 @@
+# KEVO as an installed desktop program: where `cmake --install` puts the program, its desktop
+# entry, icon and AppStream data, and the Debian package and ZIP that `cpack` builds from them.
+#
+#   cmake --build build && cmake --build build --target package
+#
+# leaves kevo_<version>_<arch>.deb and kevo-<version>-<system>.zip in build/.
+
+include(GNUInstallDirs)
+
+set(KEVO_APP_ID io.github.kevo.kevo)
+set(KEVO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
+    "SPDX licence expression of KEVO, written into its AppStream data")
+if(DEFINED KEVO_MAKERS_SITE_URL)
+    set(KEVO_HOMEPAGE "${KEVO_MAKERS_SITE_URL}")
+else()
+    set(KEVO_HOMEPAGE "https://www.example.org/")
+endif()
+
+set(kevo_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(kevo_desktop_file ${kevo_packaging_dir}/${KEVO_APP_ID}.desktop)
+set(kevo_metainfo_file ${PROJECT_BINARY_DIR}/packaging/${KEVO_APP_ID}.metainfo.xml)
+configure_file(${kevo_packaging_dir}/${KEVO_APP_ID}.metainfo.xml.in ${kevo_metainfo_file} @ONLY)
+
+# The app folder defines the program; until it does, everything else still installs.
+if(TARGET kevo)
+    install(TARGETS kevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${kevo_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(kevo_icon_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${PROJECT_SOURCE_DIR}/ui/assets/icon.svg
+    DESTINATION ${kevo_icon_theme_dir}/scalable/apps
+    RENAME ${KEVO_APP_ID}.svg)
+foreach(side IN LISTS KEVO_ICON_SIZES)
+    install(FILES ${KEVO_ICON_PNG_FOLDER}/${side}x${side}/kevo.png
+        DESTINATION ${kevo_icon_theme_dir}/${side}x${side}/apps
+        RENAME ${KEVO_APP_ID}.png)
+endforeach()
+
+if(KEVO_WITH_TESTS)
+    find_program(KEVO_DESKTOP_FILE_VALIDATE desktop-file-validate)
+    if(KEVO_DESKTOP_FILE_VALIDATE)
+        add_test(NAME kevo_desktop_entry_valid
+            COMMAND ${KEVO_DESKTOP_FILE_VALIDATE} ${kevo_desktop_file})
+        # The validator reports problems as "error:" or "warning:" lines; hints pass.
+        set_tests_properties(kevo_desktop_entry_valid PROPERTIES
+            FAIL_REGULAR_EXPRESSION "error:;warning:")
+    endif()
+    find_program(KEVO_APPSTREAMCLI appstreamcli)
+    if(KEVO_APPSTREAMCLI)
+        add_test(NAME kevo_metainfo_valid
+            COMMAND ${KEVO_APPSTREAMCLI} validate --no-net --explain ${kevo_metainfo_file})
+        set_tests_properties(kevo_metainfo_valid PROPERTIES
+            FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
+    endif()
+
+    # Every file an installation must hold, relative to the prefix.
+    set(kevo_installed_files
+        share/applications/${KEVO_APP_ID}.desktop
+        share/metainfo/${KEVO_APP_ID}.metainfo.xml
+        share/icons/hicolor/scalable/apps/${KEVO_APP_ID}.svg)
+    foreach(side IN LISTS KEVO_ICON_SIZES)
+        list(APPEND kevo_installed_files share/icons/hicolor/${side}x${side}/apps/${KEVO_APP_ID}.png)
+    endforeach()
+    if(TARGET kevo)
+        list(APPEND kevo_installed_files bin/kevo)
+    endif()
+    list(JOIN kevo_installed_files "|" kevo_installed_list)
+    add_test(NAME kevo_install_layout
+        COMMAND ${CMAKE_COMMAND}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -DPREFIX=${PROJECT_BINARY_DIR}/packaging/install-test
+            -DEXPECTED=${kevo_installed_list}
+            -P ${kevo_packaging_dir}/check_install.cmake)
+endif()
+
+set(CPACK_PACKAGE_NAME kevo)
+set(CPACK_PACKAGE_VENDOR "KEVO authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Difficulty and view option editor for mission and track files")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "KEVO edits the difficulty and view options that a combat flight simulator keeps inside its "
+    "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${KEVO_HOMEPAGE}")
+if(DEFINED KEVO_CONTACT_EMAIL)
+    set(CPACK_PACKAGE_CONTACT "KEVO authors <${KEVO_CONTACT_EMAIL}>")
+else()
+    set(CPACK_PACKAGE_CONTACT "KEVO authors <kevo@example.org>")
+endif()
+set(CPACK_GENERATOR DEB ZIP)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps reads the libraries the binary links, Qt's among them, and names their packages.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Plugins Qt loads at run time, which no linked library names: the native Wayland platform, and
+# the GTK theme through which GNOME-like desktops give the open dialog their own look.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme")
+include(CPack)
