@@ -1,10 +1,441 @@
 #include "ui/about_window/about_window.h"
 
+#include "ui/about_window/about_settings.h"
+#include "ui/assets/assets.h"
+#include "ui/platform/platform_services.h"
+#include "ui/twips.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPointF>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QWindow>
+
+#include <cmath>
+
 namespace kevo {
 
-AboutWindow::AboutWindow(PlatformServices& /*services*/, QWidget* parent) : QDialog(parent)
-{
+namespace {
+
+constexpr int kCardWidth = 4455;
+constexpr int kCardHeight = 3135;
+constexpr int kCloseButtonTop = 120;
+constexpr int kPressTravel = 30;
+constexpr int kRuleThicknessPixels = 1;
+constexpr int kFrameThicknessPixels = 1;
+
+// Font sizes are designed in points on a 96 dpi screen; fixing them in pixels keeps every label
+// the size the layout was drawn for, whatever the screen's own dpi.
+constexpr double kDefaultPoints = 8.25;
+constexpr double kDesignDotsPerInch = 96.0;
+constexpr double kPointsPerInch = 72.0;
+
+// Colours are written as stored, &H00BBGGRR&: red in the lowest byte.
+constexpr unsigned kBlack = 0x00000000;
+constexpr int kGreenShift = 8;
+constexpr int kBlueShift = 16;
+constexpr unsigned kColourByte = 0xFF;
+
+constexpr char kProgramTitle[] = "KEVO v.1.1";
+constexpr char kMailSubjectKey[] = "Subject";
+constexpr char kCrLf[] = "\r\n";
+
+// The face the card was designed in comes first; where it is missing, a sans serif of the same
+// build takes its place rather than whatever the system would pick.
+const QStringList kFontFamilies{QStringLiteral("MS Sans Serif"),
+                                QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+
+enum class Kind { Frame, Rule, Label, Picture };
+
+enum class Role { None, Drag, WebLink, MailLink, CloseButton, PressedPicture, RestPicture };
+
+struct ControlRow {
+    const char* name;
+    Kind kind;
+    int left;
+    int top;
+    int width = 0;  // twips; labels size themselves to their text
+    int height = 0;
+    unsigned colour = kBlack;
+    double points = kDefaultPoints;
+    bool bold = false;
+    bool italic = false;
+    Role role = Role::None;
+    const char* text = nullptr;
+    const char* picture = nullptr;
+};
+
+// In stacking order, back to front: Label1 covers its shadow Label8.
+constexpr ControlRow kControls[] = {
+    {.name = "Shape1",
+     .kind = Kind::Frame,
+     .left = 0,
+     .top = 0,
+     .width = kCardWidth,
+     .height = kCardHeight},
+    {.name = "Label8",
+     .kind = Kind::Label,
+     .left = 140,
+     .top = 200,
+     .points = 24,
+     .bold = true,
+     .italic = true,
+     .role = Role::Drag,
+     .text = kProgramTitle},
+    {.name = "Label1",
+     .kind = Kind::Label,
+     .left = 120,
+     .top = 120,
+     .colour = 0x00C00000,
+     .points = 24,
+     .bold = true,
+     .italic = true,
+     .role = Role::Drag,
+     .text = kProgramTitle},
+    {.name = "Line1",
+     .kind = Kind::Rule,
+     .left = 240,
+     .top = 720,
+     .width = 3120 - 240,
+     .colour = 0x000000FF},
+    {.name = "Label2",
+     .kind = Kind::Label,
+     .left = 120,
+     .top = 840,
+     .points = 9.75,
+     .bold = true,
+     .role = Role::Drag,
+     .text = "Extended TARVI v.2.0"},
+    {.name = "Label4",
+     .kind = Kind::Label,
+     .left = 2520,
+     .top = 840,
+     .role = Role::Drag,
+     .text = "E-Mail"},
+    {.name = "Label6",
+     .kind = Kind::Label,
+     .left = 3000,
+     .top = 840,
+     .colour = 0x00FFC0C0,
+     .bold = true,
+     .role = Role::MailLink,
+     .text = kContactEmail},
+    // Label9's caption is put together by the load step.
+    {.name = "Label9",
+     .kind = Kind::Label,
+     .left = 120,
+     .top = 1920,
+     .colour = 0x000000FF,
+     .bold = true,
+     .role = Role::Drag},
+    {.name = "Label5",
+     .kind = Kind::Label,
+     .left = 1680,
+     .top = 2160,
+     .colour = 0x00C00000,
+     .bold = true,
+     .role = Role::WebLink,
+     .text = kSimulatorSiteUrl},
+    {.name = "Label7",
+     .kind = Kind::Label,
+     .left = 1680,
+     .top = 2400,
+     .colour = 0x00C00000,
+     .bold = true,
+     .role = Role::WebLink,
+     .text = kMakersSiteUrl},
+    {.name = "Label3",
+     .kind = Kind::Label,
+     .left = 120,
+     .top = 2880,
+     .role = Role::Drag,
+     .text = kAuthorshipNotice},
+    {.name = "Image1",
+     .kind = Kind::Picture,
+     .left = 4080,
+     .top = kCloseButtonTop,
+     .width = 285,
+     .height = 285,
+     .role = Role::CloseButton,
+     .picture = "about_close"},
+    {.name = "Image2",
+     .kind = Kind::Picture,
+     .left = 3720,
+     .top = 120,
+     .width = 285,
+     .height = 285,
+     .role = Role::PressedPicture,
+     .picture = "about_close_pressed"},
+    {.name = "Image3",
+     .kind = Kind::Picture,
+     .left = 3360,
+     .top = 120,
+     .width = 285,
+     .height = 285,
+     .role = Role::RestPicture,
+     .picture = "about_close"},
+};
+
+const QString kCreditsLabel = QStringLiteral("Label9");
+const QString kBackgroundPicture = QStringLiteral("about_background");
+
+QColor storedColour(unsigned value) {
+    return QColor(static_cast<int>(value & kColourByte),
+                  static_cast<int>((value >> kGreenShift) & kColourByte),
+                  static_cast<int>((value >> kBlueShift) & kColourByte));
+}
+
+QFont designFont(double points, bool bold, bool italic) {
+    QFont font;
+    font.setFamilies(kFontFamilies);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(std::lround(points * kDesignDotsPerInch / kPointsPerInch)));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void setForeground(QWidget* control, QPalette::ColorRole role, unsigned colour) {
+    QPalette palette = control->palette();
+    palette.setColor(role, storedColour(colour));
+    control->setPalette(palette);
+}
+
+QWidget* makeFrame(const ControlRow& row, QWidget* card) {
+    auto* frame = new QFrame(card);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(kFrameThicknessPixels);
+    setForeground(frame, QPalette::WindowText, row.colour);
+    frame->resize(twipsSizeToPixels(row.width, row.height));
+    return frame;
+}
+
+QWidget* makeRule(const ControlRow& row, QWidget* card) {
+    auto* rule = new QWidget(card);
+    rule->setAutoFillBackground(true);
+    setForeground(rule, QPalette::Window, row.colour);
+    rule->resize(twipsToPixels(row.width), kRuleThicknessPixels);
+    return rule;
+}
+
+QWidget* makeLabel(const ControlRow& row, QWidget* card) {
+    auto* label = new QLabel(card);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(designFont(row.points, row.bold, row.italic));
+    setForeground(label, QPalette::WindowText, row.colour);
+    if (row.text != nullptr) {
+        label->setText(QString::fromUtf8(row.text));
+    }
+    label->adjustSize();
+    return label;
+}
+
+QWidget* makePicture(const ControlRow& row, QWidget* card) {
+    auto* picture = new QLabel(card);
+    const QSize size = twipsSizeToPixels(row.width, row.height);
+    picture->resize(size);
+    picture->setPixmap(
+        assetPixmap(QString::fromLatin1(row.picture), size, card->devicePixelRatioF()));
+    return picture;
+}
+
+QWidget* makeControl(const ControlRow& row, QWidget* card) {
+    switch (row.kind) {
+        case Kind::Frame:
+            return makeFrame(row, card);
+        case Kind::Rule:
+            return makeRule(row, card);
+        case Kind::Label:
+            return makeLabel(row, card);
+        case Kind::Picture:
+            return makePicture(row, card);
+    }
+    return nullptr;
+}
+
+QUrl mailUrl(const QString& address) {
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    QUrlQuery query;
+    query.addQueryItem(QString::fromLatin1(kMailSubjectKey), QString::fromLatin1(kProgramTitle));
+    url.setQuery(query);
+    return url;
+}
+
+QString creditsCaption() {
+    const QString lineBreak = QString::fromLatin1(kCrLf);
+    return QStringLiteral("Programming:") + lineBreak + QStringLiteral("Talvik") + lineBreak +
+           QStringLiteral("Design:") + lineBreak + QStringLiteral("Lumeno");
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_services(services) {
     setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(appIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(twipsSizeToPixels(kCardWidth, kCardHeight));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setFont(designFont(kDefaultPoints, false, false));
+
+    m_background =
+        assetPixmap(kBackgroundPicture, assetSize(kBackgroundPicture), devicePixelRatioF());
+    buildControls();
+
+    auto* credits = findChild<QLabel*>(kCreditsLabel);
+    credits->setText(creditsCaption());
+    credits->adjustSize();
+}
+
+void AboutWindow::buildControls() {
+    m_dragHandles.insert(this);
+    installEventFilter(this);
+
+    for (const ControlRow& row : kControls) {
+        QWidget* control = makeControl(row, this);
+        control->setObjectName(QString::fromLatin1(row.name));
+        control->move(twipsToPixels(row.left, row.top));
+        switch (row.role) {
+            case Role::None:
+                // Presses on the frame and the rule reach the card beneath and drag it.
+                control->setAttribute(Qt::WA_TransparentForMouseEvents);
+                break;
+            case Role::Drag:
+                m_dragHandles.insert(control);
+                break;
+            case Role::WebLink:
+                m_links.insert(control, QUrl(QString::fromUtf8(row.text)));
+                control->setCursor(handCursor(devicePixelRatioF()));
+                break;
+            case Role::MailLink:
+                m_links.insert(control, mailUrl(QString::fromUtf8(row.text)));
+                control->setCursor(handCursor(devicePixelRatioF()));
+                break;
+            case Role::CloseButton:
+                m_closeButton = qobject_cast<QLabel*>(control);
+                break;
+            case Role::PressedPicture:
+                m_closePressed = qobject_cast<QLabel*>(control);
+                control->hide();
+                break;
+            case Role::RestPicture:
+                m_closeRest = qobject_cast<QLabel*>(control);
+                control->hide();
+                break;
+        }
+        if (row.role != Role::None) {
+            control->installEventFilter(this);
+        }
+    }
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control == nullptr) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            pressControl(control, static_cast<const QMouseEvent&>(*event));
+            m_pressedControl = control;
+            m_clickButton = static_cast<const QMouseEvent&>(*event).button();
+            return true;
+        case QEvent::MouseButtonDblClick:
+            // The second press of a double click still presses and drags, but it clicks nothing.
+            pressControl(control, static_cast<const QMouseEvent&>(*event));
+            m_pressedControl = nullptr;
+            return true;
+        case QEvent::MouseMove:
+            moveControl(static_cast<const QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            releaseControl(control, static_cast<const QMouseEvent&>(*event));
+            return true;
+        default:
+            return QDialog::eventFilter(watched, event);
+    }
+}
+
+void AboutWindow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void AboutWindow::pressControl(QWidget* control, const QMouseEvent& event) {
+    if (control == m_closeButton) {
+        m_closeButton->move(m_closeButton->x(),
+                            twipsToPixels(pixelsToTwips(m_closeButton->y()) + kPressTravel));
+        m_closeButton->setPixmap(m_closePressed->pixmap());
+    } else if (m_dragHandles.contains(control)) {
+        startDrag(event.position());
+    }
+}
+
+void AboutWindow::moveControl(const QMouseEvent& event) {
+    if (m_dragging) {
+        dragTo(event.position());
+    }
+}
+
+void AboutWindow::releaseControl(QWidget* control, const QMouseEvent& event) {
+    if (control == m_closeButton) {
+        m_closeButton->setPixmap(m_closeRest->pixmap());
+        m_closeButton->move(m_closeButton->x(), twipsToPixels(kCloseButtonTop));
+    } else if (m_dragHandles.contains(control)) {
+        m_dragging = false;
+    }
+
+    const bool clicked = control == m_pressedControl && event.button() == m_clickButton &&
+                         (m_clickButton == Qt::LeftButton || m_clickButton == Qt::RightButton) &&
+                         control->rect().contains(event.position().toPoint());
+    m_pressedControl = nullptr;
+    if (clicked) {
+        clickControl(control);
+    }
+}
+
+void AboutWindow::clickControl(QWidget* control) {
+    if (control == m_closeButton) {
+        close();
+        return;
+    }
+    // Whether a browser or a mail program answers is not the card's concern.
+    if (const auto link = m_links.constFind(control); link != m_links.cend()) {
+        m_services.openUrl(*link);
+    }
+}
+
+void AboutWindow::startDrag(const QPointF& pointer) {
+    // Where the window system moves windows itself (it must, on Wayland, which lets no program
+    // place its own windows), it takes the drag over from here.
+    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_grabX = pixelsToWholeTwips(pointer.x());
+    m_grabY = pixelsToTwips(pointer.y());
+}
+
+void AboutWindow::dragTo(const QPointF& pointer) {
+    // The pointer is measured within the pressed control, which travels with the card, so the
+    // grabbed point stays under the pointer.
+    const double top = pixelsToTwips(y()) + pixelsToTwips(pointer.y()) - m_grabY;
+    move(x(), twipsToPixels(top));
+    const double left = pixelsToTwips(x()) + pixelsToTwips(pointer.x()) - m_grabX;
+    move(twipsToPixels(left), y());
 }
 
 }  // namespace kevo
