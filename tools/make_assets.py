@@ -309,8 +309,8 @@ BIG_WORDS = {
     "button_exit": ("red", "ВЫХОД", "Exit"),
 }
 BIG_FACE = "DejaVuSansCondensed-Bold"
-BIG_TEXT_WIDTH = 47.0
-BIG_TEXT_SIZE = 8.6
+BIG_TEXT_WIDTH = 50.0
+BIG_TEXT_SIZE = 10.0
 BIG_LETTER_SPACING = 0.25
 
 
@@ -357,18 +357,18 @@ def big_button(name):
 # Cursor and icon
 
 # The fingertip, where the hot spot is: (9, 1), kept equal to kHandCursorHotSpot in assets.h.
-HAND = ("M7 13.5 V3 A2 2 0 0 1 11 3 V10.6 A1.8 1.8 0 0 1 14.6 10.9 V11.5 A1.8 1.8 0 0 1 18.2 "
-        "12 V12.8 A1.7 1.7 0 0 1 21.6 13.6 V20.5 C21.6 24.8 19.4 27.6 15.2 27.6 H12.2 "
-        "C9.9 27.6 8.6 26.6 7.6 25 L3.6 18.6 C2.8 17.3 3.2 15.8 4.4 15.4 C5.5 15 6.3 15.6 "
-        "7 16.6 Z")
-HAND_CREASES = "M11 10.6 V14.2 M14.6 11.5 V14.6 M18.2 12.8 V15.2"
+# Outlines run along half pixels so that the one-pixel edges stay sharp at 100%.
+HAND = ("M6.5 14 V3.5 A2.5 2.5 0 0 1 11.5 3.5 V11 A2 2 0 0 1 15.5 11 V12 A2 2 0 0 1 19.5 12 "
+        "V13 A1.5 1.5 0 0 1 22.5 13 V20.5 C22.5 25 20 27.5 16 27.5 H12.5 C10.2 27.5 8.9 26.6 "
+        "7.9 25 L3.9 18.8 C3.1 17.5 3.4 15.9 4.6 15.5 C5.6 15.1 6.2 15.6 6.5 16.2 Z")
+HAND_CREASES = "M11.5 11 V14.5 M15.5 12 V15 M19.5 13 V15.5"
 
 
 def hand_cursor():
     picture = Picture("hand_cursor", 32, 32, "Pointing hand")
     shade = picture.linear("skin", [(0, WHITE), (1, "#DCDCDC")], x1=0, y1=0, x2=1, y2=1)
-    picture.add(path(HAND, fill=shade, stroke=INK, stroke_width="1.2", stroke_linejoin="round"))
-    picture.add(path(HAND_CREASES, fill="none", stroke=INK, stroke_width="0.9",
+    picture.add(path(HAND, fill=shade, stroke=INK, stroke_width="1", stroke_linejoin="round"))
+    picture.add(path(HAND_CREASES, fill="none", stroke=INK, stroke_width="1",
                      stroke_linecap="round"))
     return picture
 
@@ -427,14 +427,16 @@ ABOUT_WIDTH, ABOUT_HEIGHT = 300, 225
 # The card shows only its top-left 297 x 209 pixels of the picture.
 CARD_WIDTH, CARD_HEIGHT = 297, 209
 
-CLOUDS = (
-    # centre x, centre y, puffs as (dx, dy, r)
-    (40, 214, ((-40, 4, 22), (-14, -6, 26), (16, 0, 24), (44, 6, 20))),
-    (140, 218, ((-36, 2, 20), (-8, -8, 26), (24, -2, 24), (52, 6, 18))),
-    (250, 212, ((-40, 6, 20), (-12, -10, 28), (20, -4, 26), (48, 4, 22))),
-    (60, 96, ((-22, 2, 9), (-8, -4, 12), (8, -2, 11), (22, 3, 8))),
-    (210, 30, ((-20, 2, 8), (-6, -3, 11), (9, -1, 10), (22, 3, 7))),
-    (250, 160, ((-18, 3, 9), (-4, -4, 12), (12, -1, 10), (26, 4, 7))),
+# Each cloud: where its base sits, and its puffs as (dx, dy, r) from there.
+FAR_CLOUDS = (
+    (52, 100, ((-20, -3, 7), (-9, -7, 10), (4, -8, 11), (17, -4, 8), (27, -2, 5))),
+    (214, 34, ((-17, -3, 6), (-6, -6, 9), (7, -7, 9), (18, -3, 6))),
+    (258, 160, ((-22, -3, 7), (-10, -7, 10), (4, -9, 12), (18, -5, 9), (29, -2, 6))),
+)
+NEAR_CLOUDS = (
+    (36, 218, ((-40, -6, 16), (-22, -14, 20), (0, -20, 24), (24, -14, 20), (44, -6, 14))),
+    (140, 224, ((-44, -8, 18), (-20, -18, 22), (6, -24, 26), (32, -16, 20), (52, -8, 14))),
+    (254, 214, ((-40, -8, 16), (-18, -20, 22), (8, -28, 27), (34, -18, 20), (52, -8, 14))),
 )
 
 # The jet, drawn nose to the right along its own x axis; the card places and leans it.
@@ -451,9 +453,19 @@ JET_PANEL_LINES = "M118 -8.2 C120 -3 121 2 124 6.8 M60 -9.6 V8.6 M22 -8.6 V7.2 M
 JET_PLACE = "translate(142 114) rotate(-9) scale(0.84)"
 
 
-def cloud(picture, puff_fill, cx, cy, puffs):
+def cloud(picture, cx, cy, puffs):
+    """A heap of puffs on a flat base: a soft halo, a lit top and a shaded underside."""
+    top = min(dy - r for _, dy, r in puffs)
+    halo = picture.radial("halo", [(0, WHITE, 0.6), (0.7, WHITE, 0.25), (1, WHITE, 0)])
+    body = picture.linear("cloud", [(0, WHITE), (0.55, "#F4F8FC"), (1, "#C9D8E8")],
+                          x1=0, y1=cy + top, x2=0, y2=cy, user_space=True)
     for dx, dy, r in puffs:
-        picture.add(circle(cx + dx, cy + dy, r, fill=puff_fill))
+        picture.add(circle(cx + dx, cy + dy, r * 1.35, fill=halo))
+    shapes = [circle(cx + dx, cy + dy, r) for dx, dy, r in puffs]
+    left = min(dx - r for dx, _, r in puffs) * 0.8
+    right = max(dx + r for dx, _, r in puffs) * 0.8
+    shapes.append(rect(cx + left, cy - 4, right - left, 4))
+    picture.add(group(shapes, fill=body))
 
 
 def jet(picture):
@@ -515,12 +527,11 @@ def about_background():
     picture.add(rect(0, 0, ABOUT_WIDTH, ABOUT_HEIGHT, fill=sky))
     haze = picture.linear("haze", [(0, WHITE, 0), (1, WHITE, 0.55)])
     picture.add(rect(0, 120, ABOUT_WIDTH, ABOUT_HEIGHT - 120, fill=haze))
-    puff = picture.radial("puff", [(0, WHITE, 0.95), (0.6, WHITE, 0.8), (1, WHITE, 0)])
-    for cx, cy, puffs in CLOUDS[3:]:
-        cloud(picture, puff, cx, cy, puffs)
+    for cx, cy, puffs in FAR_CLOUDS:
+        cloud(picture, cx, cy, puffs)
     jet(picture)
-    for cx, cy, puffs in CLOUDS[:3]:
-        cloud(picture, puff, cx, cy, puffs)
+    for cx, cy, puffs in NEAR_CLOUDS:
+        cloud(picture, cx, cy, puffs)
     maker_logo(picture)
     return picture
 
