@@ -34,9 +34,13 @@ constexpr std::array kAssets{
 
 constexpr std::array kBigButtons{"button_save", "button_about", "button_exit"};
 constexpr QSize kBigButtonSize{64, 43};
+constexpr QSize kBackgroundSize{501, 291};
+// How far in from each edge, in logical pixels, the face must already be solid.
+constexpr qreal kFaceInset = 4.0;
 constexpr std::array kRatios{1.0, 1.5, 2.0};
 constexpr QRgb kButtonBackColor = qRgb(77, 73, 72);
 constexpr int kOpaque = 255;
+constexpr int kHalfOpaque = kOpaque / 2;
 
 int visiblePixels(const QImage& image) {
     int count = 0;
@@ -133,7 +137,7 @@ void AssetsTest::bigButtonIsTransparentOnlyOutsideItsOval() {
     const int middleX = image.width() / 2;
     const int middleY = image.height() / 2;
     QCOMPARE(qAlpha(image.pixel(middleX, middleY)), kOpaque);
-    const int inset = static_cast<int>(ratio * 4);
+    const int inset = static_cast<int>(ratio * kFaceInset);
     QCOMPARE(qAlpha(image.pixel(inset, middleY)), kOpaque);
     QCOMPARE(qAlpha(image.pixel(right - inset, middleY)), kOpaque);
     QCOMPARE(qAlpha(image.pixel(middleX, inset)), kOpaque);
@@ -170,7 +174,7 @@ void AssetsTest::backgroundIsTheButtonBackColour_data() {
 void AssetsTest::backgroundIsTheButtonBackColour() {
     QFETCH(qreal, ratio);
 
-    const QImage image = assetImage(QStringLiteral("background"), QSize(501, 291), ratio);
+    const QImage image = assetImage(QStringLiteral("background"), kBackgroundSize, ratio);
     QVERIFY(!image.isNull());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -212,7 +216,7 @@ void AssetsTest::handCursorPointsWithItsFingertip() {
     int topColumn = -1;
     for (int y = 0; y < image.height() && topRow < 0; ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) > kOpaque / 2) {
+            if (qAlpha(image.pixel(x, y)) > kHalfOpaque) {
                 topRow = y;
                 topColumn = x;
                 break;
