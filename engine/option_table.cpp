@@ -1,12 +1,11 @@
 #include "engine/option_table.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace kevo {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr int kMapFilterMax = (1 << kMapFilterBits) - 1;
 
@@ -16,29 +15,31 @@ int OptionState::CellCount(OptionGroup group) {
     return group == OptionGroup::ViewFlags ? kViewFlagCount : kPlaneFlagCount;
 }
 
-char& OptionState::Cell(OptionGroup group, int index) {
+std::size_t OptionState::Slot(OptionGroup group, int index) {
     if (index < 0 || index >= CellCount(group)) {
         throw std::out_of_range("option cell index out of range");
     }
-    return group == OptionGroup::ViewFlags ? view_flags_[static_cast<std::size_t>(index)]
-                                           : plane_flags_[static_cast<std::size_t>(index)];
+    const int first = group == OptionGroup::ViewFlags ? 0 : kViewFlagCount;
+    return static_cast<std::size_t>(first + index);
 }
 
 char OptionState::Get(OptionGroup group, int index) const {
-    return const_cast<OptionState*>(this)->Cell(group, index);
+    return cells_[Slot(group, index)];
 }
 
 void OptionState::Set(OptionGroup group, int index, char value) {
     if (value != kOff && value != kOn) {
         throw std::invalid_argument("an option cell holds '0' or '1'");
     }
-    Cell(group, index) = value;
+    cells_[Slot(group, index)] = value;
     if (observer_) {
         observer_(group, index, value);
     }
 }
 
-void OptionState::SetObserver(Observer observer) { observer_ = std::move(observer); }
+void OptionState::SetObserver(Observer observer) {
+    observer_ = std::move(observer);
+}
 
 int FindKey(std::string_view window) {
     for (std::size_t i = 0; i < OptionKeys.size(); ++i) {
@@ -50,7 +51,7 @@ int FindKey(std::string_view window) {
 }
 
 bool DecodeValue(const OptionKey& key, char digit, OptionState& state) {
-    if (!IsDigit(digit)) {
+    if (!IsAsciiDigit(digit)) {
         return false;
     }
     if (key.kind == KeyKind::Boolean) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -31,10 +33,14 @@ public:
     void SetObserver(Observer observer);
 
 private:
-    char& Cell(OptionGroup group, int index);
+    // Where a cell lives in cells_: the view flags first, then the plane flags.
+    static std::size_t Slot(OptionGroup group, int index);
 
-    std::array<char, kViewFlagCount> view_flags_{'0', '0', '0', '0', '0', '0', '0', '0'};
-    std::array<char, kPlaneFlagCount> plane_flags_{'0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    std::array<char, kViewFlagCount + kPlaneFlagCount> cells_ = [] {
+        std::array<char, kViewFlagCount + kPlaneFlagCount> cells{};
+        cells.fill(kOff);
+        return cells;
+    }();
     Observer observer_;
 };
 
@@ -79,6 +85,19 @@ inline constexpr std::array<OptionKey, 15> OptionKeys{{
 
 // The first window of a pass is as wide as the first key.
 inline constexpr int kFirstWidth = static_cast<int>(OptionKeys.front().text.size());
+
+inline constexpr int kMaxKeyLength = static_cast<int>(
+    std::max_element(OptionKeys.begin(), OptionKeys.end(), [](const auto& a, const auto& b) {
+        return a.text.size() < b.text.size();
+    })->text.size());
+
+// A key's value digit lies in the third byte after the key's last byte; the two bytes between are
+// never read or written.
+inline constexpr int kValueOffset = 3;
+
+inline constexpr bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The first key of the table equal to the window, or -1. Only a key of the window's own length
 // can match.

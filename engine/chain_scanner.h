@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "engine/byte_file.h"
+#include "engine/key_finder.h"
+
+namespace kevo {
+
+struct ChainHit {
+    int key;                       // index into OptionKeys
+    std::uint64_t value_position;  // 1-based byte position of the value digit (key end + 3)
+    std::optional<char> value;     // the byte there; none when the file ends before it
+
+    bool operator==(const ChainHit&) const = default;
+};
+
+struct ChainScan {
+    std::vector<ChainHit> hits;  // every key met, in file order
+    std::error_code error;       // the read error that cut the scan short
+};
+
+// Follows the simulator's chain of keys through a file: a window as wide as the key expected next
+// slides over the bytes, and each key met sets the width for the one after it. The file is read in
+// chunks into one buffer, so memory stays the same whatever the file's size, and each chunk is
+// searched for the keys of the current width instead of comparing every window in turn.
+class ChainScanner {
+public:
+    static constexpr std::size_t kDefaultChunkSize = std::size_t{256} << 10;
+
+    // Throws std::invalid_argument for a chunk size of 0. An unsupported method falls back to the
+    // fastest one the processor has.
+    explicit ChainScanner(std::size_t chunk_size = kDefaultChunkSize,
+                          SearchMethod method = KeyFinder::Fastest());
+
+    ChainScan Scan(ByteFile& file);
+
+private:
+    std::size_t chunk_size_;
+    std::vector<KeyFinder> finders_;   // indexed by window width
+    std::unique_ptr<char[]> storage_;  // the chunk buffer, with room to align it
+    char* chunk_;                      // where each chunk is read to, aligned
+};
+
+}  // namespace kevo

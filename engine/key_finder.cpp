@@ -1,0 +1,147 @@
+#include "engine/key_finder.h"
+
+#include <cstring>
+#include <limits>
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define KEVO_HAVE_AVX2 1
+#include <immintrin.h>
+#else
+#define KEVO_HAVE_AVX2 0
+#endif
+
+namespace kevo {
+
+namespace {
+
+unsigned char Byte(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+KeyFinder::KeyFinder(int width, SearchMethod method)
+    : width_(static_cast<std::size_t>(width)), method_(Supported(method) ? method : Fastest()) {
+    static_assert(kMaxKeyLength <= std::numeric_limits<std::uint8_t>::max());
+    shift_.fill(static_cast<std::uint8_t>(width_));
+    for (std::size_t k = 0; k < OptionKeys.size(); ++k) {
+        const std::string_view text = OptionKeys[k].text;
+        if (text.size() != width_) {
+            continue;
+        }
+        keys_[static_cast<std::size_t>(key_count_++)] = static_cast<int>(k);
+        for (std::size_t i = 0; i + 1 < width_; ++i) {
+            std::uint8_t& shift = shift_[Byte(text[i])];
+            shift = std::min(shift, static_cast<std::uint8_t>(width_ - 1 - i));
+        }
+    }
+}
+
+bool KeyFinder::Supported(SearchMethod method) {
+    if (method == SearchMethod::Avx2) {
+#if KEVO_HAVE_AVX2
+        static const bool has_avx2 = __builtin_cpu_supports("avx2");
+        return has_avx2;
+#else
+        return false;
+#endif
+    }
+    return true;
+}
+
+SearchMethod KeyFinder::Fastest() {
+    return Supported(SearchMethod::Avx2) ? SearchMethod::Avx2 : SearchMethod::Horspool;
+}
+
+std::optional<KeyFinder::Match> KeyFinder::Find(const char* bytes, std::size_t starts) const {
+    if (key_count_ == 0) {
+        return std::nullopt;
+    }
+    return method_ == SearchMethod::Avx2 ? FindAvx2(bytes, starts) : FindHorspool(bytes, starts);
+}
+
+int KeyFinder::KeyAt(const char* window) const {
+    for (int i = 0; i < key_count_; ++i) {
+        const int key = keys_[static_cast<std::size_t>(i)];
+        if (std::memcmp(window, OptionKeys[static_cast<std::size_t>(key)].text.data(), width_) ==
+            0) {
+            return key;
+        }
+    }
+    return -1;
+}
+
+std::optional<KeyFinder::Match> KeyFinder::FindHorspool(const char* bytes,
+                                                        std::size_t starts) const {
+    const std::size_t last = width_ - 1;
+    for (std::size_t start = 0; start < starts;) {
+        if (const int key = KeyAt(bytes + start); key >= 0) {
+            return Match{start, key};
+        }
+        start += shift_[Byte(bytes[start + last])];
+    }
+    return std::nullopt;
+}
+
+#if KEVO_HAVE_AVX2
+
+namespace {
+
+constexpr std::size_t kLanes = sizeof(__m256i);
+
+// One block of kLanes window starts: a bit for every start whose first and last bytes are those
+// of some key of the width. Only those starts can hold a key, and in text they are rare.
+__attribute__((target("avx2"))) std::uint32_t Candidates(const char* block, std::size_t last,
+                                                         const __m256i* firsts,
+                                                         const __m256i* lasts, int key_count) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + last));
+    __m256i hits = _mm256_setzero_si256();
+    for (int k = 0; k < key_count; ++k) {
+        hits = _mm256_or_si256(hits, _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[k]),
+                                                      _mm256_cmpeq_epi8(tail, lasts[k])));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::optional<KeyFinder::Match> KeyFinder::FindAvx2(
+    const char* bytes, std::size_t starts) const {
+    const std::size_t last = width_ - 1;
+    // A plain array: std::array would drop the vector type's alignment attribute.
+    __m256i firsts[kMaxKeysPerWidth];
+    __m256i lasts[kMaxKeysPerWidth];
+    for (int i = 0; i < key_count_; ++i) {
+        const std::string_view text = OptionKeys[static_cast<std::size_t>(keys_[i])].text;
+        firsts[i] = _mm256_set1_epi8(text.front());
+        lasts[i] = _mm256_set1_epi8(text.back());
+    }
+    std::size_t block = 0;
+    for (; block + kLanes <= starts; block += kLanes) {
+        for (std::uint32_t candidates = Candidates(bytes + block, last, firsts, lasts, key_count_);
+             candidates != 0; candidates &= candidates - 1) {
+            const std::size_t start = block + static_cast<std::size_t>(__builtin_ctz(candidates));
+            if (const int key = KeyAt(bytes + start); key >= 0) {
+                return Match{start, key};
+            }
+        }
+    }
+    // Fewer than a block of starts remain; loading a whole block would read past the bytes.
+    const std::optional<Match> rest = FindHorspool(bytes + block, starts - block);
+    if (rest) {
+        return Match{block + rest->start, rest->key};
+    }
+    return std::nullopt;
+}
+
+#else
+
+// Never chosen where the processor has no AVX2: Supported() says so and the constructor falls back.
+std::optional<KeyFinder::Match> KeyFinder::FindAvx2(const char* bytes, std::size_t starts) const {
+    return FindHorspool(bytes, starts);
+}
+
+#endif
+
+}  // namespace kevo

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kevo {
+
+enum class PassStatus {
+    Ok,
+    NotFound,      // the path names no file
+    NotAFile,      // the path names a folder or another non-regular file
+    AccessDenied,  // the file exists but cannot be opened as the pass needs
+    ReadFailed,    // reading the file failed part way
+    WriteFailed,   // a write, flush, sync or close failed
+};
+
+}  // namespace kevo

@@ -1,0 +1,67 @@
+#include "engine/testing/memory_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kevo::test {
+
+namespace {
+
+std::error_code InjectedError() {
+    return std::make_error_code(std::errc::io_error);
+}
+
+}  // namespace
+
+MemoryFile::MemoryFile(std::string bytes, Fault fault, int calls_before_fault)
+    : bytes_(std::move(bytes)), fault_(fault), calls_before_fault_(calls_before_fault) {}
+
+bool MemoryFile::Strikes(Fault kind, int calls_before) const {
+    return fault_ == kind && calls_before >= calls_before_fault_;
+}
+
+IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
+    if (Strikes(Fault::ReadError, reads_++)) {
+        return {0, InjectedError()};
+    }
+    if (offset >= bytes_.size()) {
+        return {};
+    }
+    const std::size_t count = std::min(into.size(), bytes_.size() - offset);
+    std::memcpy(into.data(), bytes_.data() + offset, count);
+    return {count, {}};
+}
+
+IoResult MemoryFile::WriteAt(std::uint64_t offset, std::span<const char> bytes) {
+    const int writes_before = writes_++;
+    if (Strikes(Fault::WriteError, writes_before)) {
+        return {0, InjectedError()};
+    }
+    const std::size_t count =
+        Strikes(Fault::ShortWrite, writes_before) ? bytes.size() / 2 : bytes.size();
+    if (bytes_.size() < offset + count) {
+        bytes_.resize(offset + count, '\0');
+    }
+    std::memcpy(bytes_.data() + offset, bytes.data(), count);
+    synced_ = false;
+    return {count, {}};
+}
+
+std::error_code MemoryFile::Sync() {
+    if (Strikes(Fault::SyncError, syncs_++)) {
+        return InjectedError();
+    }
+    synced_ = true;
+    return {};
+}
+
+std::error_code MemoryFile::Close() {
+    closed_ = true;
+    if (Strikes(Fault::CloseError, closes_++)) {
+        return InjectedError();
+    }
+    return {};
+}
+
+}  // namespace kevo::test

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/chain_scanner.h"
+#include "engine/option_table.h"
+#include "engine/testing/memory_file.h"
+#include "engine/testing/plain_scanner.h"
+#include "file_generator.h"
+#include "option_files.h"
+
+namespace kevo {
+
+void PrintTo(const ChainHit& hit, std::ostream* out) {
+    *out << OptionKeys[static_cast<std::size_t>(hit.key)].text << "@" << hit.value_position << "="
+         << (hit.value ? std::string(1, *hit.value) : std::string("none"));
+}
+
+namespace {
+
+using test::Entry;
+using test::FileGenerator;
+using test::MemoryFile;
+using test::PlainScan;
+
+// Small chunks put every kind of key and value across a chunk boundary somewhere; the default
+// chunk is what the passes use.
+const std::size_t kChunkSizes[] = {1, 2, 3, 7, 16, 17, 31, 64, ChainScanner::kDefaultChunkSize};
+
+std::vector<SearchMethod> SupportedMethods() {
+    std::vector<SearchMethod> methods;
+    for (SearchMethod method : {SearchMethod::Horspool, SearchMethod::Avx2}) {
+        if (KeyFinder::Supported(method)) {
+            methods.push_back(method);
+        }
+    }
+    return methods;
+}
+
+std::string MethodName(SearchMethod method) {
+    return method == SearchMethod::Avx2 ? "Avx2" : "Horspool";
+}
+
+std::vector<ChainHit> FastScan(std::string_view bytes, std::size_t chunk_size,
+                               SearchMethod method) {
+    MemoryFile file{std::string(bytes)};
+    ChainScanner scanner(chunk_size, method);
+    ChainScan scan = scanner.Scan(file);
+    EXPECT_FALSE(scan.error);
+    return std::move(scan.hits);
+}
+
+// Checks the fast scanner against the plain one for every method and chunk size.
+void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    for (SearchMethod method : SupportedMethods()) {
+        for (std::size_t chunk : kChunkSizes) {
+            ASSERT_EQ(FastScan(bytes, chunk, method), plain)
+                << what << ", " << MethodName(method) << ", chunk " << chunk;
+        }
+    }
+}
+
+using Met = std::pair<std::string_view, std::optional<char>>;
+
+// Entries on lines of their own, after a first line so that no key starts at byte 1.
+std::string Lines(const std::vector<Met>& entries) {
+    std::string bytes = "[MAIN]";
+    for (const auto& [key, digit] : entries) {
+        bytes += "\n" + Entry(key, digit.value_or('1'));
+    }
+    return bytes + "\n";
+}
+
+// The whole chain with digit '1', less the keys named.
+std::vector<Met> ChainWithout(const std::vector<std::string_view>& left_out) {
+    std::vector<Met> entries;
+    for (const OptionKey& key : OptionKeys) {
+        if (std::find(left_out.begin(), left_out.end(), key.text) == left_out.end()) {
+            entries.emplace_back(key.text, '1');
+        }
+    }
+    return entries;
+}
+
+std::vector<Met> Concat(std::vector<Met> first, const std::vector<Met>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct EdgeRow {
+    std::string name;
+    std::string bytes;
+    std::vector<Met> met;  // the keys met, in order, with the byte at their value positions
+};
+
+void PrintTo(const EdgeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::vector<EdgeRow> EdgeRows() {
+    const std::vector<Met> full = ChainWithout({});
+    std::vector<EdgeRow> rows = {
+        {"EmptyFile", "", {}},
+        {"OneByte", "I", {}},
+        {"KeyAtFirstByteIsNotMet", Entry("Immortal", '1') + "\n" + Entry("CrashRecovery", '1'), {}},
+        {"KeyAtSecondByteIsMet", "\n" + Entry("Immortal", '0'), {{"Immortal", '0'}}},
+        {"KeyAtFirstByteThenAnotherImmortal",
+         Entry("Immortal", '0') + "\n" + Entry("Immortal", '1'),
+         {{"Immortal", '1'}}},
+        {"AllFifteenInOrderEndAfterAwacsViewFilter",
+         Lines(full) + Lines({{"Immortal", '1'}, {"PadLock", '1'}}), full},
+        {"MissingCrashRecoveryMeetsUnlimitedFuelAndSkipsCivTraffic",
+         Lines(ChainWithout({"CrashRecovery"})), ChainWithout({"CrashRecovery", "CivTraffic"})},
+        {"SecondImmortalIsNeverMet",
+         Lines({{"Immortal", '1'}, {"CrashRecovery", '1'}, {"Immortal", '0'}, {"CivTraffic", '1'}}),
+         {{"Immortal", '1'}, {"CrashRecovery", '1'}, {"CivTraffic", '1'}}},
+        {"AwacsViewMatchesInsideAwacsViewFilter",
+         Lines(Concat(ChainWithout({"AwacsView", "AircraftSwitching", "PadLock", "MiniHUD",
+                                    "AwacsViewFilter"}),
+                      {{"AwacsViewFilter", '5'},
+                       {"AircraftSwitching", '1'},
+                       {"PadLock", '1'},
+                       {"MiniHUD", '1'},
+                       {"AwacsViewFilter", '3'}})),
+         Concat(ChainWithout(
+                    {"AwacsView", "AircraftSwitching", "PadLock", "MiniHUD", "AwacsViewFilter"}),
+                // The value of the short key lies inside the long one: "Fil" puts 'l' there.
+                {{"AwacsView", 'l'},
+                 {"AircraftSwitching", '1'},
+                 {"PadLock", '1'},
+                 {"MiniHUD", '1'},
+                 {"AwacsViewFilter", '3'}})},
+        {"WrongCaseIsNotMet", Lines({{"immortal", '1'}, {"IMMORTAL", '1'}, {"ImmortaL", '1'}}), {}},
+        {"FileEndingBeforeAwacsViewFilterEndsTheScan", Lines(ChainWithout({"AwacsViewFilter"})),
+         ChainWithout({"AwacsViewFilter"})},
+        {"PadLockKeepsTheWidthForAnotherPadLock",
+         Lines(Concat(ChainWithout({"PadLock", "MiniHUD", "AwacsViewFilter"}),
+                      {{"PadLock", '1'}, {"PadLock", '0'}, {"MiniHUD", '1'}})),
+         Concat(ChainWithout({"PadLock", "MiniHUD", "AwacsViewFilter"}),
+                {{"PadLock", '1'}, {"PadLock", '0'}, {"MiniHUD", '1'}})},
+        {"KeyEndingAtTheLastByteHasNoValue", "\nImmortal", {{"Immortal", std::nullopt}}},
+        {"KeyEndingOneByteBeforeTheEndHasNoValue", "\nImmortal ", {{"Immortal", std::nullopt}}},
+        {"KeyEndingTwoBytesBeforeTheEndHasNoValue",
+         "\nImmortal" + std::string(test::kSpacer),
+         {{"Immortal", std::nullopt}}},
+        {"KeyEndingThreeBytesBeforeTheEndHasItsValue",
+         "\n" + Entry("Immortal", '1'),
+         {{"Immortal", '1'}}},
+        {"WindowRunningPastTheEndMatchesNothing", "\nImmorta", {}},
+        {"NonDigitValueIsReportedAsItIs", "\n" + Entry("Immortal", 'x'), {{"Immortal", 'x'}}},
+        // The value position lies inside the next key, which is still met.
+        {"KeysBackToBack",
+         "\nImmortalCrashRecovery =1",
+         {{"Immortal", 'a'}, {"CrashRecovery", '1'}}},
+    };
+    return rows;
+}
+
+class ScanEdgeTest : public ::testing::TestWithParam<EdgeRow> {};
+
+TEST_P(ScanEdgeTest, MeetsExactlyTheseKeys) {
+    const EdgeRow& row = GetParam();
+    const std::vector<ChainHit> hits = PlainScan(row.bytes);
+    std::vector<Met> met;
+    for (const ChainHit& hit : hits) {
+        met.emplace_back(OptionKeys[static_cast<std::size_t>(hit.key)].text, hit.value);
+    }
+    EXPECT_EQ(met, row.met);
+    ExpectSameAsPlain(row.bytes, row.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScanEdgeTest, ::testing::ValuesIn(EdgeRows()),
+                         [](const auto& info) { return info.param.name; });
+
+struct PositionRow {
+    std::string name;
+    std::string bytes;
+    std::vector<ChainHit> hits;
+};
+
+void PrintTo(const PositionRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScanPositionTest : public ::testing::TestWithParam<PositionRow> {};
+
+TEST_P(ScanPositionTest, ValueIsThreeBytesAfterTheKeysLastByte) {
+    const PositionRow& row = GetParam();
+    EXPECT_EQ(PlainScan(row.bytes), row.hits);
+    ExpectSameAsPlain(row.bytes, row.name);
+}
+
+const PositionRow kPositionRows[] = {
+    // "Immortal" takes bytes 3 to 10 and its value is byte 13; "CrashRecovery" takes 14 to 26.
+    {"SpacedKeys", "\n\nImmortal =1CrashRecovery =0", {{0, 13, '1'}, {1, 29, '0'}}},
+    // The next window starts right after the key, at byte 11, over the first key's value.
+    {"BackToBackKeys", "\n\nImmortalCrashRecovery =0", {{0, 13, 'a'}, {1, 26, '0'}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ScanPositionTest, ::testing::ValuesIn(kPositionRows),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ScanTest, KeyStraddlingAChunkBoundaryIsMetAtEveryOffset) {
+    const std::string chain = test::FullChain("111111111111111");
+    for (std::size_t chunk : {std::size_t{16}, std::size_t{64}, ChainScanner::kDefaultChunkSize}) {
+        // The chain starts so that its keys and values cross the first boundary at each offset.
+        for (std::size_t before = 0; before <= kMaxKeyLength + kValueOffset + 1; ++before) {
+            const std::size_t filler = chunk > before ? chunk - before : 1;
+            const std::string bytes = std::string(filler, '.') + chain;
+            const std::vector<ChainHit> plain = PlainScan(bytes);
+            ASSERT_EQ(plain.size(), OptionKeys.size());
+            for (SearchMethod method : SupportedMethods()) {
+                ASSERT_EQ(FastScan(bytes, chunk, method), plain)
+                    << MethodName(method) << ", chunk " << chunk << ", " << before
+                    << " bytes before the boundary";
+            }
+        }
+    }
+}
+
+struct PropertyRow {
+    std::string name;
+    int files;
+    std::size_t min_size;
+    std::size_t max_size;
+};
+
+void PrintTo(const PropertyRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScanPropertyTest : public ::testing::TestWithParam<PropertyRow> {};
+
+TEST_P(ScanPropertyTest, FastScanMeetsWhatThePlainScanMeets) {
+    const PropertyRow& row = GetParam();
+    std::size_t hits_seen = 0;
+    for (int file = 0; file < row.files; ++file) {
+        const std::uint64_t seed = std::hash<std::string>{}(row.name) + static_cast<unsigned>(file);
+        FileGenerator generator(seed);
+        const std::size_t size =
+            row.min_size + static_cast<std::size_t>(seed % (row.max_size - row.min_size + 1));
+        const std::string bytes = generator.Make(size);
+        hits_seen += PlainScan(bytes).size();
+        ExpectSameAsPlain(bytes, row.name + " seed " + std::to_string(seed));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    // Files whose chains break at once would test little: on average half a key or more per file
+    // is met even among the smallest.
+    EXPECT_GT(2 * hits_seen, static_cast<std::size_t>(row.files));
+}
+
+const PropertyRow kPropertyRows[] = {
+    {"SmallFiles", 2000, 0, 200},
+    {"FilesOfSomeChunks", 200, 200, 5000},
+    {"FilesLargerThanTheDefaultChunk", 3, ChainScanner::kDefaultChunkSize + 1,
+     3 * ChainScanner::kDefaultChunkSize},
+};
+
+INSTANTIATE_TEST_SUITE_P(Generated, ScanPropertyTest, ::testing::ValuesIn(kPropertyRows),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ScanTest, ReadErrorIsReturned) {
+    MemoryFile file(test::FullChain("111111111111111"), MemoryFile::Fault::ReadError, 1);
+    ChainScanner scanner(16);
+    const ChainScan scan = scanner.Scan(file);
+    EXPECT_EQ(scan.error, std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(file.reads(), 2);
+}
+
+TEST(ScanTest, ZeroChunkSizeIsRefused) {
+    EXPECT_THROW(ChainScanner(0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kevo

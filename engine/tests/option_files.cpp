@@ -1,0 +1,37 @@
+#include "option_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/option_table.h"
+
+namespace kevo::test {
+
+std::string Entry(std::string_view key, char digit) {
+    std::string entry(key);
+    entry += kSpacer;
+    entry += digit;
+    return entry;
+}
+
+std::string FullChain(std::string_view digits) {
+    if (digits.size() != OptionKeys.size()) {
+        throw std::invalid_argument("one digit per key");
+    }
+    std::string bytes = "[MAIN]\n";
+    for (std::size_t i = 0; i < OptionKeys.size(); ++i) {
+        bytes += "  " + Entry(OptionKeys[i].text, digits[i]) + "\n";
+    }
+    return bytes;
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read test file " + file.string());
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace kevo::test
