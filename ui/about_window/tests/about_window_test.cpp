@@ -2,12 +2,20 @@
 #include "ui/about_window/about_settings.h"
 #include "ui/about_window/tests/fake_platform_services.h"
 #include "ui/assets/assets.h"
+#include "ui/main_window/main_window.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <memory>
 
 namespace kevo {
 
@@ -46,13 +54,28 @@ QImage pictureOf(QLabel* label) {
     return label->pixmap().toImage();
 }
 
+// Where the main window stands in the tests that open the card from it.
+constexpr QPoint kMainWindowStart{40, 60};
+
+// The centre of the About button's face, Picture6 at 6120, 2640 twips, 960 x 645.
+constexpr QPoint kAboutButtonFace{439, 197};
+
+// A left click as the window system delivers it: to the window at one of its points, so that a
+// window blocked by a modal one never sees it.
+void clickWindowAt(QWidget* window, QPoint point) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+
+QPoint centreOf(QWidget* window, const QString& name) {
+    return window->findChild<QWidget*>(name)->geometry().center();
+}
+
 }  // namespace
 
 class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void windowIsAFramelessModalCard();
@@ -77,24 +100,56 @@ private slots:
     void closeButtonShowsPressAndRelease();
     void closeButtonReleasedElsewhereKeepsTheCard();
 
+    void aboutButtonPlacesTheCardBesideTheMainWindow();
+    void mainWindowTakesNoInputWhileTheCardIsOpen();
+
 private:
+    // A card of its own, without a main window.
+    bool showCard();
+    // The main window in a folder of its own, with no preferences yet.
+    bool showMainWindow(std::unique_ptr<MainWindow>& window);
+    // Clicks the About button and takes the card it opens into m_card.
+    bool openCardFrom(MainWindow& window);
+
+    QTemporaryDir m_folder;
+
     FakePlatformServices m_services;
     QPointer<AboutWindow> m_card;
 };
 
-void AboutWindowTest::init() {
-    m_services.openedUrls.clear();
+bool AboutWindowTest::showCard() {
     m_card = new AboutWindow(m_services);
     m_card->move(kCardStart);
     m_card->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_card));
+    return QTest::qWaitForWindowExposed(m_card);
+}
+
+bool AboutWindowTest::showMainWindow(std::unique_ptr<MainWindow>& window) {
+    const QDir folder(m_folder.path());
+    if (!m_folder.isValid() || !folder.mkpath(QStringLiteral("program")) ||
+        !folder.mkpath(QStringLiteral("user"))) {
+        return false;
+    }
+    const std::filesystem::path root = QFile::encodeName(m_folder.path()).toStdString();
+    window = std::make_unique<MainWindow>(m_services, root / "program", root / "user");
+    window->move(kMainWindowStart);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
+}
+
+bool AboutWindowTest::openCardFrom(MainWindow& window) {
+    clickWindowAt(&window, kAboutButtonFace);
+    m_card = window.findChild<AboutWindow*>();
+    return m_card != nullptr && QTest::qWaitForWindowExposed(m_card);
 }
 
 void AboutWindowTest::cleanup() {
     delete m_card;
+    m_services.openedUrls.clear();
 }
 
 void AboutWindowTest::windowIsAFramelessModalCard() {
+    QVERIFY(showCard());
     QCOMPARE(m_card->objectName(), QStringLiteral("Form2"));
     QCOMPARE(m_card->windowTitle(), QStringLiteral("About"));
     QVERIFY(m_card->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -130,6 +185,7 @@ void AboutWindowTest::controlsSitWhereDesigned_data() {
 }
 
 void AboutWindowTest::controlsSitWhereDesigned() {
+    QVERIFY(showCard());
     QFETCH(QString, name);
     QFETCH(QPoint, position);
     QFETCH(QSize, size);
@@ -181,6 +237,7 @@ void AboutWindowTest::labelsUseTheirFontsAndColours_data() {
 }
 
 void AboutWindowTest::labelsUseTheirFontsAndColours() {
+    QVERIFY(showCard());
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
@@ -201,6 +258,7 @@ void AboutWindowTest::labelsUseTheirFontsAndColours() {
 }
 
 void AboutWindowTest::creditsShowAsFourLines() {
+    QVERIFY(showCard());
     QLabel* credits = control(m_card, QStringLiteral("Label9"));
     QLabel fourLines(QStringLiteral("Programming:\nTalvik\nDesign:\nLumeno"));
     fourLines.setFont(credits->font());
@@ -212,6 +270,7 @@ void AboutWindowTest::creditsShowAsFourLines() {
 }
 
 void AboutWindowTest::frameRuleAndBackgroundAreDrawn() {
+    QVERIFY(showCard());
     const QImage shown = m_card->grab().toImage();
     const QColor black(Qt::black);
     const QColor red(Qt::red);
@@ -252,6 +311,7 @@ void AboutWindowTest::linksHandOverTheirAddresses_data() {
 }
 
 void AboutWindowTest::linksHandOverTheirAddresses() {
+    QVERIFY(showCard());
     QFETCH(QString, name);
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, url);
@@ -275,6 +335,7 @@ void AboutWindowTest::linksOpenNothingWithoutAClick_data() {
 }
 
 void AboutWindowTest::linksOpenNothingWithoutAClick() {
+    QVERIFY(showCard());
     QFETCH(QString, name);
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, releaseOffset);
@@ -318,6 +379,7 @@ void AboutWindowTest::draggingMovesTheCardByThePointersTravel_data() {
 }
 
 void AboutWindowTest::draggingMovesTheCardByThePointersTravel() {
+    QVERIFY(showCard());
     QFETCH(QString, receiver);
     QFETCH(QPoint, point);
     QFETCH(Qt::MouseButton, button);
@@ -348,6 +410,7 @@ void AboutWindowTest::linksAndCloseButtonDoNotDrag_data() {
 }
 
 void AboutWindowTest::linksAndCloseButtonDoNotDrag() {
+    QVERIFY(showCard());
     QFETCH(QString, name);
 
     QLabel* pressed = control(m_card, name);
@@ -369,6 +432,7 @@ void AboutWindowTest::closeButtonShowsPressAndRelease_data() {
 }
 
 void AboutWindowTest::closeButtonShowsPressAndRelease() {
+    QVERIFY(showCard());
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, closes);
 
@@ -399,6 +463,7 @@ void AboutWindowTest::closeButtonShowsPressAndRelease() {
 }
 
 void AboutWindowTest::closeButtonReleasedElsewhereKeepsTheCard() {
+    QVERIFY(showCard());
     QLabel* closeButton = control(m_card, QStringLiteral("Image1"));
     const QImage restPicture = pictureOf(control(m_card, QStringLiteral("Image3")));
 
@@ -411,6 +476,42 @@ void AboutWindowTest::closeButtonReleasedElsewhereKeepsTheCard() {
     QTest::qWait(0);
     QVERIFY(!m_card.isNull());
     QVERIFY(m_card->isVisible());
+}
+
+void AboutWindowTest::aboutButtonPlacesTheCardBesideTheMainWindow() {
+    std::unique_ptr<MainWindow> window;
+    QVERIFY(showMainWindow(window));
+    QVERIFY(openCardFrom(*window));
+
+    QCOMPARE(m_card->pos(), kMainWindowStart + QPoint(100, 27));  // 1500 and 400 twips
+    QCOMPARE(m_card->parentWidget(), window.get());
+}
+
+void AboutWindowTest::mainWindowTakesNoInputWhileTheCardIsOpen() {
+    std::unique_ptr<MainWindow> window;
+    QVERIFY(showMainWindow(window));
+    const QPoint lamp = centreOf(window.get(), QStringLiteral("Image8"));
+    const auto lampState = [&] { return window->optionState().Get(OptionGroup::ViewFlags, 0); };
+
+    clickWindowAt(window.get(), lamp);
+    QCOMPARE(lampState(), '1');
+
+    QVERIFY(openCardFrom(*window));
+    const QPointer<AboutWindow> first = m_card;
+    QCOMPARE(QApplication::activeModalWidget(), first.data());
+    clickWindowAt(window.get(), lamp);
+    clickWindowAt(window.get(), kAboutButtonFace);
+    QCOMPARE(lampState(), '1');
+    QCOMPARE(window->findChildren<AboutWindow*>().size(), 1);
+
+    clickWindowAt(first, centreOf(first, QStringLiteral("Image1")));
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    clickWindowAt(window.get(), lamp);
+    QCOMPARE(lampState(), '0');
+
+    QVERIFY(openCardFrom(*window));
+    QCOMPARE(window->findChildren<AboutWindow*>().size(), 1);
 }
 
 }  // namespace kevo
