@@ -13,23 +13,30 @@ namespace kevo {
 // becomes pixels. 15 twips make a pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
 
-// Nearest pixel, halves to the even one.
-inline int twipsToPixels(int twips)
-{
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
+// Nearest pixel, halves to the even one. Twips can be fractional where they come from a
+// pointer position.
+inline int twipsToPixels(double twips) {
+    return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel));
 }
 
-inline double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
+inline double pixelsToTwips(double pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
-inline QPoint twipsToPixels(int left, int top) { return {twipsToPixels(left), twipsToPixels(top)}; }
+// A pointer position as whole twips, halves to the even one.
+inline int pixelsToWholeTwips(double pixels) {
+    return static_cast<int>(std::nearbyint(pixelsToTwips(pixels)));
+}
 
-inline QSize twipsSizeToPixels(int width, int height)
-{
+inline QPoint twipsToPixels(int left, int top) {
+    return {twipsToPixels(left), twipsToPixels(top)};
+}
+
+inline QSize twipsSizeToPixels(int width, int height) {
     return {twipsToPixels(width), twipsToPixels(height)};
 }
 
-inline QRect twipsRectToPixels(int left, int top, int width, int height)
-{
+inline QRect twipsRectToPixels(int left, int top, int width, int height) {
     return {twipsToPixels(left, top), twipsSizeToPixels(width, height)};
 }
 

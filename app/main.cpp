@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+
+#include "prefs/preferences.h"
+#include "ui/main_window/main_window.h"
+#include "ui/platform/platform_services.h"
+#include "ui/platform/single_instance.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    kevo::QtPlatformServices services;
+    kevo::MainWindow window(services,
+                            QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                            kevo::UserConfigFolder());
+    // A second copy has read the preferences like the first, and leaves without showing.
+    kevo::SingleInstance instance;
+    if (!instance.tryLock()) {
+        return 0;
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,757 @@
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QRegion>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <array>
+#include <memory>
+
+#include "engine/option_table.h"
+#include "prefs/caption_table.h"
+#include "ui/main_window/failure_texts.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/tests/fake_platform_services.h"
+#include "ui/twips.h"
+
+namespace kevo {
+
+namespace {
+
+constexpr Qt::MouseButton kLeft = Qt::LeftButton;
+constexpr Qt::MouseButton kRight = Qt::RightButton;
+constexpr Qt::MouseButton kMiddle = Qt::MiddleButton;
+
+// A mission file in the simulator's layout: every key followed by two bytes and its digit, in
+// the order the simulator writes them, with text before and after. Keys missing from digits get
+// '0'.
+QByteArray missionFile(const QMap<QByteArray, char>& digits) {
+    QByteArray bytes("[MAIN]\r\n  MAP Moscow/load.ini\r\n[Options]\r\n");
+    for (const OptionKey& key : OptionKeys) {
+        const QByteArray text(key.text.data(), static_cast<qsizetype>(key.text.size()));
+        bytes += "  " + text + " =" + digits.value(text, '0') + "\r\n";
+    }
+    // A key after the map filter lies beyond the end of every pass.
+    bytes += "[Wing]\r\n  Immortal =2\r\n";
+    return bytes;
+}
+
+QMap<QByteArray, char> allDigits(char boolean, char mapFilter) {
+    QMap<QByteArray, char> digits;
+    for (const OptionKey& key : OptionKeys) {
+        digits.insert(QByteArray(key.text.data(), static_cast<qsizetype>(key.text.size())),
+                      key.kind == KeyKind::MapFilter ? mapFilter : boolean);
+    }
+    return digits;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray preferencesFile(const QByteArray& path, const QByteArray& language) {
+    return "[Save Path]\r\n\r\n" + path + "\r\n\r\n[Save Language]\r\n\r\n" + language + "\r\n";
+}
+
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QImage pictureOf(const QWidget* control) {
+    return qobject_cast<const QLabel*>(control)->pixmap().toImage();
+}
+
+enum class Breakage { ReadOnly, Deleted, TurnedIntoFolder };
+
+}  // namespace
+
+}  // namespace kevo
+
+Q_DECLARE_METATYPE(kevo::Breakage)
+
+namespace kevo {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowShape();
+    void controlGeometry_data();
+    void controlGeometry();
+    void toggleFlipsOption_data();
+    void toggleFlipsOption();
+    void doubleClickFlipsOnce_data();
+    void doubleClickFlipsOnce();
+    void loadUpdatesEveryLamp();
+    void pressFeedback_data();
+    void pressFeedback();
+    void bigButtonPress_data();
+    void bigButtonPress();
+    void titleStripButtons_data();
+    void titleStripButtons();
+    void aboutIsPlacedAndModal();
+    void saveBeforeOpenDoesNothing();
+    void cancelKeepsPathOptionsAndFileLoaded();
+    void openToggleSaveCycle();
+    void languageSwitchChangesAllTargets();
+    void dragFallbackMovesByPointerTravel();
+    void backgroundDoesNotDrag();
+    void failedLoadChangesNothing_data();
+    void failedLoadChangesNothing();
+    void failedSaveShowsInPathBox_data();
+    void failedSaveShowsInPathBox();
+
+private:
+    MainWindow& startWindow();
+    QWidget* control(const char* name) const;
+    QWindow* handle() const { return m_window->windowHandle(); }
+    QPoint inWindow(const char* name, QPoint local = {}) const;
+    void click(const char* name, Qt::MouseButton button = kLeft, QPoint local = {});
+    QString optionFile(const QString& name, const QByteArray& bytes);
+    void open(const QString& path);
+    QString preferencesPath() const;
+    QString captionValue(const CaptionTarget& target) const;
+    bool lampShows(const ToggleRow& row, char value) const;
+
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<QTemporaryDir> m_userFolder;
+    std::unique_ptr<QTemporaryDir> m_files;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::init() {
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    m_userFolder = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programFolder->isValid() && m_userFolder->isValid() && m_files->isValid());
+    m_services = std::make_unique<FakePlatformServices>();
+}
+
+void MainWindowTest::cleanup() {
+    m_window.reset();
+    m_services.reset();
+    m_files.reset();
+    m_userFolder.reset();
+    m_programFolder.reset();
+}
+
+MainWindow& MainWindowTest::startWindow() {
+    m_window = std::make_unique<MainWindow>(
+        *m_services, QFile::encodeName(m_programFolder->path()).toStdString(),
+        QFile::encodeName(m_userFolder->path()).toStdString());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        qFatal("the main window did not show");
+    }
+    return *m_window;
+}
+
+QWidget* MainWindowTest::control(const char* name) const {
+    QWidget* found =
+        m_window->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (found == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return found;
+}
+
+QPoint MainWindowTest::inWindow(const char* name, QPoint local) const {
+    const QWidget* target = control(name);
+    return target->mapTo(m_window.get(), local.isNull() ? target->rect().center() : local);
+}
+
+void MainWindowTest::click(const char* name, Qt::MouseButton button, QPoint local) {
+    QTest::mouseClick(handle(), button, {}, inWindow(name, local));
+}
+
+QString MainWindowTest::optionFile(const QString& name, const QByteArray& bytes) {
+    const QString path = m_files->filePath(name);
+    if (!writeAll(path, bytes)) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+void MainWindowTest::open(const QString& path) {
+    m_services->chosenFile = path;
+    click(kOpenButton);
+}
+
+QString MainWindowTest::preferencesPath() const {
+    return m_programFolder->filePath(QStringLiteral("KEVO_Settings.ini"));
+}
+
+QString MainWindowTest::captionValue(const CaptionTarget& target) const {
+    const QString name = text(target.control);
+    switch (target.kind) {
+        case CaptionKind::Caption:
+            return qobject_cast<QLabel*>(control(name.toLatin1().constData()))->text();
+        case CaptionKind::ToolTip:
+            return control(name.toLatin1().constData())->toolTip();
+        case CaptionKind::DialogTitle:
+            return m_window->dialogTitle();
+    }
+    return {};
+}
+
+bool MainWindowTest::lampShows(const ToggleRow& row, char value) const {
+    const char* look = value == kOn ? kLampOnTemplate : kLampOffTemplate;
+    return m_window->optionState().Get(row.group, row.index) == value &&
+           pictureOf(control(row.lamp)) == pictureOf(control(look));
+}
+
+void MainWindowTest::windowShape() {
+    MainWindow& window = startWindow();
+    QCOMPARE(window.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("KEVO"));
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window.isWindow());
+    QCOMPARE(window.size(), QSize(501, 291));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+    QVERIFY(!window.windowIcon().isNull());
+
+    // The 40 x 40 corner ellipses leave each corner's tip outside the window and the edges'
+    // middles inside.
+    const QRegion shape = window.mask();
+    const struct {
+        QPoint point;
+        bool inside;
+    } probes[] = {
+        {{0, 0}, false},  {{500, 0}, false},   {{0, 290}, false},  {{500, 290}, false},
+        {{4, 4}, false},  {{496, 286}, false}, {{8, 8}, true},     {{492, 282}, true},
+        {{250, 0}, true}, {{250, 290}, true},  {{0, 145}, true},   {{500, 145}, true},
+        {{20, 1}, true},  {{1, 20}, true},     {{250, 145}, true},
+    };
+    for (const auto& probe : probes) {
+        QVERIFY2(shape.contains(probe.point) == probe.inside,
+                 qPrintable(QStringLiteral("%1,%2").arg(probe.point.x()).arg(probe.point.y())));
+    }
+}
+
+void MainWindowTest::controlGeometry_data() {
+    // Twips as designed; auto-sized labels have no width.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<bool>("visible");
+    const struct {
+        const char* name;
+        int left, top, width, height;
+        bool visible;
+    } rows[] = {
+        {"Image31", 0, 0, 7500, 465, true},       {"Image17", 6480, 60, 345, 330, true},
+        {"Image15", 6960, 80, 345, 330, true},    {"Label2", 240, 480, 0, 0, true},
+        {"Shape3", 120, 720, 495, 375, true},     {"Shape1", 360, 720, 4935, 375, true},
+        {"Shape2", 5040, 720, 495, 375, true},    {"Text1", 360, 810, 4935, 240, true},
+        {"Picture5", 5520, 720, 360, 360, true},  {"Image16", 6360, 720, 435, 255, true},
+        {"Image18", 6360, 1080, 435, 255, true},  {"Image19", 6360, 1440, 435, 255, true},
+        {"Label8", 240, 1200, 0, 0, true},        {"Label1", 240, 2680, 0, 0, true},
+        {"Label17", 3120, 1200, 0, 0, true},      {"Picture1", 6120, 1800, 960, 645, true},
+        {"Picture6", 6120, 2640, 960, 645, true}, {"Picture7", 6120, 3480, 960, 645, true},
+        {"Image6", 6960, 720, 270, 270, false},   {"Image7", 6960, 1080, 270, 270, false},
+        {"Image8", 240, 1440, 270, 270, true},    {"Label9", 530, 1480, 0, 0, true},
+        {"Image9", 240, 1740, 270, 270, true},    {"Label10", 530, 1780, 0, 0, true},
+        {"Image10", 240, 2040, 270, 270, true},   {"Label11", 530, 2080, 0, 0, true},
+        {"Image11", 240, 2340, 270, 270, true},   {"Label12", 530, 2380, 0, 0, true},
+        {"Image12", 240, 2940, 270, 270, true},   {"Label13", 525, 2985, 0, 0, true},
+        {"Image13", 240, 3240, 270, 270, true},   {"Label14", 525, 3285, 0, 0, true},
+        {"Image14", 240, 3540, 270, 270, true},   {"Label15", 525, 3585, 0, 0, true},
+        {"Image30", 240, 3840, 270, 270, true},   {"Label28", 525, 3885, 0, 0, true},
+        {"Image21", 3120, 1440, 270, 270, true},  {"Label18", 3410, 1485, 0, 0, true},
+        {"Image22", 3120, 1740, 270, 270, true},  {"Label19", 3410, 1785, 0, 0, true},
+        {"Image23", 3120, 2040, 270, 270, true},  {"Label20", 3410, 2085, 0, 0, true},
+        {"Image24", 3120, 2340, 270, 270, true},  {"Label21", 3410, 2385, 0, 0, true},
+        {"Image25", 3120, 2640, 270, 270, true},  {"Label22", 3410, 2685, 0, 0, true},
+        {"Image26", 3120, 2940, 270, 270, true},  {"Label23", 3410, 2985, 0, 0, true},
+        {"Image27", 3120, 3240, 270, 270, true},  {"Label24", 3410, 3285, 0, 0, true},
+        {"Image28", 3120, 3540, 270, 270, true},  {"Label25", 3410, 3585, 0, 0, true},
+        {"Image29", 3120, 3840, 270, 270, true},  {"Label26", 3410, 3885, 0, 0, true},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << QString::fromLatin1(row.name)
+                                << QRect(row.left, row.top, row.width, row.height) << row.visible;
+    }
+}
+
+void MainWindowTest::controlGeometry() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(bool, visible);
+    startWindow();
+    const QWidget* target = control(name.toLatin1().constData());
+    QCOMPARE(target->isVisible(), visible);
+    if (twips.width() == 0) {
+        // An auto-sized label sits at its place and is exactly as big as its caption.
+        QCOMPARE(target->pos(), twipsToPixels(twips.left(), twips.top()));
+        QCOMPARE(target->size(), target->sizeHint());
+        QVERIFY(!qobject_cast<const QLabel*>(target)->text().isEmpty());
+    } else {
+        QCOMPARE(target->geometry(),
+                 twipsRectToPixels(twips.left(), twips.top(), twips.width(), twips.height()));
+    }
+}
+
+void MainWindowTest::toggleFlipsOption_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("onCaption");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (int row = 0; row < static_cast<int>(kToggleRows.size()); ++row) {
+        // Both buttons click; each row is clicked once on its lamp and once on its caption.
+        QTest::addRow("%s left", kToggleRows[row].lamp) << row << false << kLeft;
+        QTest::addRow("%s right", kToggleRows[row].caption) << row << true << kRight;
+    }
+}
+
+void MainWindowTest::toggleFlipsOption() {
+    QFETCH(int, row);
+    QFETCH(bool, onCaption);
+    QFETCH(Qt::MouseButton, button);
+    startWindow();
+    const ToggleRow& toggleRow = kToggleRows[row];
+    const char* target = onCaption ? toggleRow.caption : toggleRow.lamp;
+
+    click(target, button);
+    QVERIFY(lampShows(toggleRow, kOn));
+    for (const ToggleRow& other : kToggleRows) {
+        if (&other != &toggleRow) {
+            QVERIFY2(lampShows(other, kOff), other.lamp);
+        }
+    }
+    click(target, button);
+    QVERIFY(lampShows(toggleRow, kOff));
+    // The middle button presses but never clicks.
+    click(target, kMiddle);
+    QVERIFY(lampShows(toggleRow, kOff));
+}
+
+void MainWindowTest::doubleClickFlipsOnce_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("row");
+    QTest::newRow("lamp Image8") << QStringLiteral("Image8") << 0;
+    QTest::newRow("caption Label26") << QStringLiteral("Label26") << 16;
+}
+
+void MainWindowTest::doubleClickFlipsOnce() {
+    QFETCH(QString, target);
+    QFETCH(int, row);
+    startWindow();
+    QTest::mouseDClick(handle(), kLeft, {}, inWindow(target.toLatin1().constData()));
+    QVERIFY(lampShows(kToggleRows[row], kOn));
+}
+
+void MainWindowTest::loadUpdatesEveryLamp() {
+    startWindow();
+    open(optionFile(QStringLiteral("all_on.mis"), missionFile(allDigits('1', '7'))));
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOn), row.lamp);
+    }
+    open(optionFile(QStringLiteral("all_off.trk"), missionFile(allDigits('0', '0'))));
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOff), row.lamp);
+    }
+}
+
+void MainWindowTest::pressFeedback_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("releaseTop");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("Image15") << QStringLiteral("Image15") << 80 << kLeft;
+    QTest::newRow("Image17") << QStringLiteral("Image17") << 60 << kRight;
+    QTest::newRow("Image16") << QStringLiteral("Image16") << 720 << kMiddle;
+    QTest::newRow("Image18") << QStringLiteral("Image18") << 1080 << kLeft;
+    QTest::newRow("Image19") << QStringLiteral("Image19") << 1440 << kLeft;
+    QTest::newRow("Picture1") << QStringLiteral("Picture1") << 1800 << kLeft;
+    QTest::newRow("Picture6") << QStringLiteral("Picture6") << 2640 << kRight;
+    QTest::newRow("Picture7") << QStringLiteral("Picture7") << 3480 << kLeft;
+    QTest::newRow("Picture5 back at its designed top")
+        << QStringLiteral("Picture5") << 720 << kLeft;
+}
+
+void MainWindowTest::pressFeedback() {
+    QFETCH(QString, name);
+    QFETCH(int, releaseTop);
+    QFETCH(Qt::MouseButton, button);
+    MainWindow& window = startWindow();
+    const QByteArray controlName = name.toLatin1();
+    const QWidget* target = control(controlName.constData());
+    const int left = target->x();
+    const QString language = text(window.preferences().LanguageName());
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mousePress(handle(), button, {}, inWindow(controlName.constData()));
+        QCOMPARE(target->pos(), QPoint(left, twipsToPixels(releaseTop + 30)));
+        // Released over the window's background: the button still comes back, and nothing acts.
+        QTest::mouseRelease(handle(), button, {}, QPoint(250, 280));
+        QCOMPARE(target->pos(), QPoint(left, twipsToPixels(releaseTop)));
+    }
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QVERIFY(m_services->openRequests.isEmpty());
+    QCOMPARE(text(window.preferences().LanguageName()), language);
+    QVERIFY(window.findChild<QDialog*>() == nullptr);
+}
+
+void MainWindowTest::bigButtonPress_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("onFace");
+    const char* buttons[] = {"Picture1", "Picture6", "Picture7"};
+    const struct {
+        const char* place;
+        QPoint point;
+        bool onFace;
+    } places[] = {
+        {"top-left corner", {1, 1}, false},      {"bottom-right corner", {62, 41}, false},
+        {"top-right corner", {62, 1}, false},    {"face centre", {32, 21}, true},
+        {"face left of centre", {16, 21}, true},
+    };
+    for (const char* button : buttons) {
+        for (const auto& place : places) {
+            QTest::addRow("%s %s", button, place.place)
+                << QString::fromLatin1(button) << place.point << place.onFace;
+        }
+    }
+}
+
+void MainWindowTest::bigButtonPress() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, point);
+    QFETCH(bool, onFace);
+    MainWindow& window = startWindow();
+    const QString file = optionFile(QStringLiteral("cycle.mis"), missionFile({}));
+    open(file);
+    click("Image8");
+    const QByteArray buttonName = name.toLatin1();
+    const QWidget* button = control(buttonName.constData());
+    const QPoint designed = button->pos();
+
+    QTest::mousePress(handle(), kLeft, {}, inWindow(buttonName.constData(), point));
+    QCOMPARE(button->pos(), onFace ? designed + QPoint(0, twipsToPixels(30)) : designed);
+    QTest::mouseRelease(handle(), kLeft, {}, inWindow(buttonName.constData(), point));
+    QCOMPARE(button->pos(), designed);
+
+    const bool saved = QFile::exists(preferencesPath()) && readAll(file) != missionFile({});
+    const bool aboutShown = window.findChild<QDialog*>(QStringLiteral("Form2")) != nullptr;
+    const bool closed = !window.isVisible();
+    QCOMPARE(saved, onFace && name == QLatin1String("Picture1"));
+    QCOMPARE(aboutShown, onFace && name == QLatin1String("Picture6"));
+    QCOMPARE(closed, onFace && name == QLatin1String("Picture7"));
+}
+
+void MainWindowTest::titleStripButtons_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("minimizes");
+    QTest::newRow("Image17 minimises") << QStringLiteral("Image17") << true;
+    QTest::newRow("Image15 closes") << QStringLiteral("Image15") << false;
+}
+
+void MainWindowTest::titleStripButtons() {
+    QFETCH(QString, name);
+    QFETCH(bool, minimizes);
+    MainWindow& window = startWindow();
+    click(name.toLatin1().constData());
+    QCOMPARE(window.isMinimized(), minimizes);
+    QCOMPARE(window.isVisible(), minimizes);
+    QVERIFY(!QFile::exists(preferencesPath()));
+}
+
+void MainWindowTest::aboutIsPlacedAndModal() {
+    MainWindow& window = startWindow();
+    click(kAboutButton);
+    auto* about = window.findChild<QDialog*>(QStringLiteral("Form2"));
+    QVERIFY(about != nullptr);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowModality(), Qt::ApplicationModal);
+    // 1500 twips right of and 400 twips below the main window's corner.
+    QCOMPARE(about->pos(), window.pos() + QPoint(100, 27));
+    QPointer<QDialog> shown(about);
+    about->close();
+    QTRY_VERIFY(shown.isNull());
+    // Each showing gets a card of its own.
+    click(kAboutButton);
+    QVERIFY(window.findChild<QDialog*>(QStringLiteral("Form2")) != nullptr);
+}
+
+void MainWindowTest::saveBeforeOpenDoesNothing() {
+    const QByteArray bytes = missionFile(allDigits('1', '7'));
+    const QString file = optionFile(QStringLiteral("named.mis"), bytes);
+    const QByteArray preferences = preferencesFile(QFile::encodeName(file), "English");
+    QVERIFY(writeAll(preferencesPath(), preferences));
+    MainWindow& window = startWindow();
+    // The preferences name the file and choose English, but nothing is loaded yet.
+    QCOMPARE(window.dialogTitle(), QStringLiteral("Open file"));
+    QCOMPARE(window.fileLoaded(), 0);
+    QVERIFY(qobject_cast<QLineEdit*>(control(kPathBox))->text().isEmpty());
+
+    click("Image9");
+    click(kSaveButton);
+    QCOMPARE(readAll(file), bytes);
+    QCOMPARE(readAll(preferencesPath()), preferences);
+    QCOMPARE(window.fileLoaded(), 0);
+}
+
+void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
+    MainWindow& window = startWindow();
+    const QString file = optionFile(QStringLiteral("first.trk"), missionFile(allDigits('1', '7')));
+    open(file);
+    click("Image23");
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+
+    open(QString());
+    QCOMPARE(m_services->openRequests.size(), 2);
+    QCOMPARE(pathBox->text(), file);
+    QCOMPARE(text(window.preferences().CurrentPath()), file);
+    QCOMPARE(window.fileLoaded(), 1);
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image23") == 0 ? kOff : kOn), row.lamp);
+    }
+}
+
+void MainWindowTest::openToggleSaveCycle() {
+    MainWindow& window = startWindow();
+    // A boolean "2" reads as off; map filter 5 is My plane and Enemy units.
+    const QString file = optionFile(
+        QStringLiteral("cycle.mis"),
+        missionFile(
+            {{"Immortal", '2'}, {"PadLock", '1'}, {"AwacsViewFilter", '5'}, {"MiniHUD", '1'}}));
+    open(file);
+    QCOMPARE(m_services->openRequests.size(), 1);
+    const FakePlatformServices::OpenRequest& request = m_services->openRequests.front();
+    QCOMPARE(request.parent, &window);
+    QCOMPARE(request.title, QStringLiteral("Открыть файл"));
+    QVERIFY(request.startLocation.isEmpty());
+    QCOMPARE(request.filters, QStringList({QStringLiteral("Track Files (*.trk)"),
+                                           QStringLiteral("Mission Files (*.mis)")}));
+    QCOMPARE(qobject_cast<QLineEdit*>(control(kPathBox))->text(), file);
+    QCOMPARE(text(window.preferences().CurrentPath()), file);
+    QCOMPARE(window.fileLoaded(), 1);
+    const OptionState& state = window.optionState();
+    QCOMPARE(state.Get(OptionGroup::PlaneFlags, 7), kOff);
+    QCOMPARE(state.Get(OptionGroup::PlaneFlags, 0), kOn);
+    QCOMPARE(state.Get(OptionGroup::ViewFlags, 4), kOn);
+    QCOMPARE(state.Get(OptionGroup::ViewFlags, 5), kOff);
+    QCOMPARE(state.Get(OptionGroup::ViewFlags, 6), kOn);
+
+    click("Image8");           // External view on
+    click("Label14");          // Allied units on: the map filter becomes 7
+    click("Image21");          // Pad lock off
+    click("Label25");          // Immortal on
+    click("Label26", kRight);  // Mini HUD off
+    click(kSaveButton);
+
+    QCOMPARE(readAll(file),
+             missionFile({{"ExternalView", '1'}, {"AwacsViewFilter", '7'}, {"Immortal", '1'}}));
+    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "Russian"));
+}
+
+void MainWindowTest::languageSwitchChangesAllTargets() {
+    MainWindow& window = startWindow();
+    const struct {
+        const char* flag;
+        Language language;
+    } switches[] = {
+        {"Image19", Language::English},
+        {"Image18", Language::Ukrainian},
+        {"Image16", Language::Russian},
+    };
+    // No preferences file: the window starts in Russian.
+    for (const CaptionRow& row : CaptionTable) {
+        QCOMPARE(captionValue(row.target), text(row.texts[0]));
+    }
+    std::array<QString, kCaptionTargetCount> previous;
+    for (const auto& change : switches) {
+        for (std::size_t target = 0; target < CaptionTable.size(); ++target) {
+            previous[target] = captionValue(CaptionTable[target].target);
+        }
+        QCOMPARE(control(change.flag)->cursor().shape(), Qt::BitmapCursor);
+        click(change.flag);
+        QCOMPARE(window.preferences().LanguageName(), LanguageNameOf(change.language));
+        for (std::size_t target = 0; target < CaptionTable.size(); ++target) {
+            const CaptionRow& row = CaptionTable[target];
+            const QString value = captionValue(row.target);
+            QCOMPARE(value, text(row.texts[static_cast<std::size_t>(change.language)]));
+            // Russian and Ukrainian share a few words, so only a switch from English changes
+            // every one of the targets.
+            if (change.language == Language::Ukrainian) {
+                QVERIFY2(value != previous[target], row.target.control.data());
+            }
+            if (row.target.kind == CaptionKind::Caption) {
+                const QWidget* label = control(QByteArray(row.target.control.data()).constData());
+                QCOMPARE(label->size(), label->sizeHint());
+            }
+        }
+    }
+    // A language switch alone writes nothing.
+    QVERIFY(!QFile::exists(preferencesPath()));
+}
+
+void MainWindowTest::dragFallbackMovesByPointerTravel() {
+    MainWindow& window = startWindow();
+    const QPoint start = window.pos();
+    const QPoint grab = inWindow(kTitleStrip, QPoint(120, 12));
+    const QPoint travels[] = {{37, 23}, {-11, 5}, {-60, -40}};
+
+    QTest::mousePress(handle(), kLeft, {}, grab);
+    QPoint expected = start;
+    for (const QPoint travel : travels) {
+        // The pointer moves by travel from the grabbed point of the window as it now stands.
+        QTest::mouseMove(handle(), grab + travel);
+        expected += travel;
+        QTRY_COMPARE(window.pos(), expected);
+    }
+    QTest::mouseRelease(handle(), kLeft, {}, grab);
+    QTest::mouseMove(handle(), grab + QPoint(30, 30));
+    QCOMPARE(window.pos(), expected);
+}
+
+void MainWindowTest::backgroundDoesNotDrag() {
+    MainWindow& window = startWindow();
+    const QPoint start = window.pos();
+    const QPoint places[] = {{250, 260}, {inWindow("Label2")}, {inWindow("Shape1")}};
+    for (const QPoint place : places) {
+        QTest::mousePress(handle(), kLeft, {}, place);
+        QTest::mouseMove(handle(), place + QPoint(25, 15));
+        QTest::mouseRelease(handle(), kLeft, {}, place + QPoint(25, 15));
+        QCOMPARE(window.pos(), start);
+    }
+}
+
+void MainWindowTest::failedLoadChangesNothing_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file vanished") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void MainWindowTest::failedLoadChangesNothing() {
+    QFETCH(bool, folder);
+    MainWindow& window = startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QString broken = m_files->filePath(QStringLiteral("broken.mis"));
+    if (folder) {
+        QVERIFY(QDir().mkdir(broken));
+    }
+
+    // Before any file: FileLoaded stays 0, and the empty path box still shows what failed.
+    open(broken);
+    QCOMPARE(window.fileLoaded(), 0);
+    QVERIFY(pathBox->text().isEmpty());
+    QCOMPARE(pathBox->placeholderText(), failureHeadline(Language::Russian, Failure::Action::Open));
+    QCOMPARE(pathBox->palette().color(QPalette::PlaceholderText), QColor(Qt::red));
+
+    const QString good = optionFile(QStringLiteral("good.trk"), missionFile(allDigits('1', '7')));
+    open(good);
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(pathBox->toolTip().isEmpty());
+
+    open(broken);
+    QCOMPARE(pathBox->text(), good);
+    QCOMPARE(text(window.preferences().CurrentPath()), good);
+    QCOMPARE(window.fileLoaded(), 1);
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOn), row.lamp);
+    }
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(
+        pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Open)));
+}
+
+void MainWindowTest::failedSaveShowsInPathBox_data() {
+    QTest::addColumn<Breakage>("breakage");
+    QTest::newRow("read-only file") << Breakage::ReadOnly;
+    QTest::newRow("file deleted after opening") << Breakage::Deleted;
+    QTest::newRow("path turned into a folder") << Breakage::TurnedIntoFolder;
+}
+
+void MainWindowTest::failedSaveShowsInPathBox() {
+    QFETCH(Breakage, breakage);
+    startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QByteArray bytes = missionFile({});
+    const QString file = optionFile(QStringLiteral("options.mis"), bytes);
+    open(file);
+    click("Image22");
+
+    bool immutable = false;
+    const auto restore = qScopeGuard([&] {
+        if (immutable) {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+        }
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    switch (breakage) {
+        case Breakage::ReadOnly:
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+            if (QFile(file).open(QIODevice::ReadWrite)) {
+                // With the privilege to ignore file modes only the immutable flag makes a file
+                // unwritable.
+                immutable =
+                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
+                if (!immutable || QFile(file).open(QIODevice::ReadWrite)) {
+                    QSKIP(
+                        "this user writes into read-only files and cannot set the immutable flag");
+                }
+            }
+            break;
+        case Breakage::Deleted:
+            QVERIFY(QFile::remove(file));
+            break;
+        case Breakage::TurnedIntoFolder:
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+            break;
+    }
+
+    click(kSaveButton);
+    QCOMPARE(pathBox->text(), file);
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(
+        pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Save)));
+    QVERIFY(!QFile::exists(preferencesPath()));
+    if (breakage == Breakage::ReadOnly) {
+        QCOMPARE(readAll(file), bytes);
+    }
+    // The tool tip follows the language.
+    click("Image19");
+    QVERIFY(
+        pathBox->toolTip().startsWith(failureHeadline(Language::English, Failure::Action::Save)));
+
+    // Once the file can take the options again, a save clears the display.
+    if (immutable) {
+        QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file}), 0);
+        immutable = false;
+    }
+    if (breakage == Breakage::TurnedIntoFolder) {
+        QVERIFY(QDir().rmdir(file));
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (breakage != Breakage::ReadOnly) {
+        QVERIFY(writeAll(file, bytes));
+    }
+    click(kSaveButton);
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(pathBox->toolTip().isEmpty());
+    QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
+    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "English"));
+}
+
+}  // namespace kevo
+
+QTEST_MAIN(kevo::MainWindowTest)
+#include "main_window_test.moc"
