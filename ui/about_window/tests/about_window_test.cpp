@@ -90,6 +90,7 @@ private slots:
     void linksHandOverTheirAddresses();
     void linksOpenNothingWithoutAClick_data();
     void linksOpenNothingWithoutAClick();
+    void doubleClickOnALinkOpensItOnce();
 
     void draggingMovesTheCardByThePointersTravel_data();
     void draggingMovesTheCardByThePointersTravel();
@@ -347,6 +348,18 @@ void AboutWindowTest::linksOpenNothingWithoutAClick() {
     QTest::mouseRelease(link, button, {}, press + releaseOffset);
 
     QVERIFY(m_services.openedUrls.isEmpty());
+}
+
+void AboutWindowTest::doubleClickOnALinkOpensItOnce() {
+    QVERIFY(showCard());
+    QLabel* link = control(m_card, QStringLiteral("Label7"));
+
+    // As the window system sends a double click: press, release, second press, release.
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTest::mouseDClick(link, Qt::LeftButton);
+    QTest::mouseRelease(link, Qt::LeftButton);
+
+    QCOMPARE(m_services.openedUrls.size(), 1);
 }
 
 void AboutWindowTest::draggingMovesTheCardByThePointersTravel_data() {
