@@ -32,11 +32,20 @@ Preferences::Preferences(std::filesystem::path program_folder, std::filesystem::
 
 std::filesystem::path Preferences::FileToRead() const {
     const std::filesystem::path program_file = PreferencesFileIn(program_folder_);
-    std::error_code error;
-    if (user_folder_.empty() || std::filesystem::exists(program_file, error)) {
+    if (user_folder_.empty()) {
         return program_file;
     }
-    return PreferencesFileIn(user_folder_);
+    const std::filesystem::path user_file = PreferencesFileIn(user_folder_);
+    std::error_code error;
+    const auto program_time = std::filesystem::last_write_time(program_file, error);
+    if (error) {
+        return user_file;
+    }
+    // Saves go to the user folder only while the program folder cannot be written, so a user
+    // file newer than the program folder's one holds the last save; an old file left in a
+    // read-only program folder must not hide it.
+    const auto user_time = std::filesystem::last_write_time(user_file, error);
+    return !error && user_time > program_time ? user_file : program_file;
 }
 
 void Preferences::LoadPreferences() {

@@ -44,6 +44,7 @@ public:
     void SetLanguageName(std::string name);
 
 private:
+    // The program folder's file, unless the user folder holds a newer one.
     std::filesystem::path FileToRead() const;
 
     std::filesystem::path program_folder_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -188,6 +189,7 @@ struct SourceRow {
     const char* name;
     bool program_file;
     bool user_file;
+    bool user_file_newer;
     const char* expected_path;
 };
 
@@ -196,14 +198,15 @@ void PrintTo(const SourceRow& row, std::ostream* out) {
 }
 
 const SourceRow kSourceRows[] = {
-    {"OnlyProgramFolder", true, false, "/program.mis"},
-    {"OnlyUserFolder", false, true, "/user.mis"},
-    {"BothPreferProgramFolder", true, true, "/program.mis"},
+    {"OnlyProgramFolder", true, false, false, "/program.mis"},
+    {"OnlyUserFolder", false, true, false, "/user.mis"},
+    {"BothSameAgePreferProgramFolder", true, true, false, "/program.mis"},
+    {"BothUserFileNewerAfterFallbackSave", true, true, true, "/user.mis"},
 };
 
 class LoadSourceTest : public ::testing::TestWithParam<SourceRow> {};
 
-TEST_P(LoadSourceTest, ReadsProgramFolderFileWhenItExistsElseUserFolderFile) {
+TEST_P(LoadSourceTest, ReadsProgramFolderFileUnlessUserFolderFileIsNewer) {
     const SourceRow& row = GetParam();
     TempFolder program;
     TempFolder user;
@@ -214,6 +217,13 @@ TEST_P(LoadSourceTest, ReadsProgramFolderFileWhenItExistsElseUserFolderFile) {
     if (row.user_file) {
         TempFolder::WriteBytes(user.Path() / kPreferencesFileName,
                                SevenLines("/user.mis", "English"));
+    }
+    if (row.program_file && row.user_file) {
+        const auto program_time =
+            std::filesystem::last_write_time(program.Path() / kPreferencesFileName);
+        std::filesystem::last_write_time(
+            user.Path() / kPreferencesFileName,
+            row.user_file_newer ? program_time + std::chrono::seconds(10) : program_time);
     }
     RecordingSink sink;
     Preferences preferences(program.Path(), user.Path(), sink);
