@@ -1,5 +1,6 @@
 #include "option_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -15,13 +16,15 @@ std::string Entry(std::string_view key, char digit) {
     return entry;
 }
 
-std::string FullChain(std::string_view digits) {
+std::string FullChain(std::string_view digits, std::initializer_list<std::string_view> left_out) {
     if (digits.size() != OptionKeys.size()) {
         throw std::invalid_argument("one digit per key");
     }
     std::string bytes = "[MAIN]\n";
     for (std::size_t i = 0; i < OptionKeys.size(); ++i) {
-        bytes += "  " + Entry(OptionKeys[i].text, digits[i]) + "\n";
+        if (std::find(left_out.begin(), left_out.end(), OptionKeys[i].text) == left_out.end()) {
+            bytes += "  " + Entry(OptionKeys[i].text, digits[i]) + "\n";
+        }
     }
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,10 @@ inline constexpr std::string_view kSpacer = " =";
 // A key as the simulator writes it: the key, the two spacer bytes, then the value digit.
 std::string Entry(std::string_view key, char digit);
 
-// All fifteen keys in table order, the key of row i carrying digits[i], one per line.
-std::string FullChain(std::string_view digits);
+// The fifteen keys in table order, one per line after a first line, the key of row i carrying
+// digits[i]; the keys named in `left_out` are not written.
+std::string FullChain(std::string_view digits,
+                      std::initializer_list<std::string_view> left_out = {});
 
 std::string ReadWhole(const std::filesystem::path& file);
 

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "cell_text.h"
+#include "engine/option_scanner.h"
+#include "engine/random_access_file.h"
+#include "option_files.h"
+#include "temp_folder.h"
+
+namespace kevo {
+namespace {
+
+using test::CellText;
+using test::FullChain;
+using test::SetCells;
+using test::TempFolder;
+
+constexpr std::string_view kSomeCells = "10101010 101010101";
+
+struct OpenRow {
+    std::string name;
+    // Makes what the path names inside the folder and returns the path.
+    std::function<std::filesystem::path(const TempFolder&)> make;
+    PassStatus status;
+};
+
+void PrintTo(const OpenRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const OpenRow kOpenRows[] = {
+    {"MissingFile", [](const TempFolder& folder) { return folder.path() / "gone.mis"; },
+     PassStatus::NotFound},
+    {"MissingFolder",
+     [](const TempFolder& folder) { return folder.path() / "no folder" / "gone.mis"; },
+     PassStatus::NotFound},
+    {"PathThroughAFile",
+     [](const TempFolder& folder) { return folder.Write("plain.mis", "x") / "inner.mis"; },
+     PassStatus::NotFound},
+    {"EmptyPath", [](const TempFolder&) { return std::filesystem::path(); }, PassStatus::NotFound},
+    {"Folder",
+     [](const TempFolder& folder) {
+         std::filesystem::create_directory(folder.path() / "missions.mis");
+         return folder.path() / "missions.mis";
+     },
+     PassStatus::NotAFile},
+    // Opening a pipe would wait for a writer; it must be refused at once instead.
+    {"Pipe",
+     [](const TempFolder& folder) {
+         const auto pipe = folder.path() / "pipe.trk";
+         if (::mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR) != 0) {
+             throw std::system_error(errno, std::generic_category(), "mkfifo");
+         }
+         return pipe;
+     },
+     PassStatus::NotAFile},
+    {"Device", [](const TempFolder&) { return std::filesystem::path("/dev/null"); },
+     PassStatus::NotAFile},
+};
+
+class OpenFailureTest : public ::testing::TestWithParam<OpenRow> {};
+
+TEST_P(OpenFailureTest, LoadFailsAndChangesNoCellNorCreatesAFile) {
+    const OpenRow& row = GetParam();
+    TempFolder folder;
+    const auto path = row.make(folder);
+    const bool existed = std::filesystem::exists(path);
+    OptionState state;
+    SetCells(state, kSomeCells);
+
+    const PassResult result = ReadOptions(path, state);
+
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_TRUE(result.error);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(CellText(state), kSomeCells);
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+}
+
+TEST_P(OpenFailureTest, SaveFailsAndCreatesNoFile) {
+    const OpenRow& row = GetParam();
+    TempFolder folder;
+    const auto path = row.make(folder);
+    const bool existed = std::filesystem::exists(path);
+    OptionState state;
+    SetCells(state, kSomeCells);
+
+    const PassResult result = WriteOptions(path, state);
+
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_TRUE(result.error);
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenFailureTest, ::testing::ValuesIn(kOpenRows),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(OpenFailureTest, UnreadableFileFailsToLoad) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which may read any file; the refusal itself is covered "
+                        "by the open error tests";
+    }
+    TempFolder folder;
+    const auto file = folder.Write("secret.mis", FullChain("111111111111117"));
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    OptionState state;
+    SetCells(state, kSomeCells);
+    const PassResult result = ReadOptions(file, state);
+    EXPECT_EQ(result.status, PassStatus::AccessDenied);
+    EXPECT_EQ(result.error, std::errc::permission_denied);
+    EXPECT_EQ(CellText(state), kSomeCells);
+}
+
+struct ErrorRow {
+    std::string name;
+    std::errc error;
+    PassStatus status;
+};
+
+void PrintTo(const ErrorRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class OpenErrorTest : public ::testing::TestWithParam<ErrorRow> {};
+
+TEST_P(OpenErrorTest, MeansThisForAPass) {
+    const ErrorRow& row = GetParam();
+    EXPECT_EQ(ClassifyOpenError(std::make_error_code(row.error)), row.status);
+    // The system reports its own errors in its own category; they mean the same.
+    EXPECT_EQ(ClassifyOpenError({static_cast<int>(row.error), std::system_category()}), row.status);
+}
+
+const ErrorRow kErrorRows[] = {
+    {"NoSuchFile", std::errc::no_such_file_or_directory, PassStatus::NotFound},
+    {"FolderPartIsAFile", std::errc::not_a_directory, PassStatus::NotFound},
+    {"IsAFolder", std::errc::is_a_directory, PassStatus::NotAFile},
+    {"PipeWithoutReader", std::errc::no_such_device_or_address, PassStatus::NotAFile},
+    {"NoSuchDevice", std::errc::no_such_device, PassStatus::NotAFile},
+    {"PermissionDenied", std::errc::permission_denied, PassStatus::AccessDenied},
+    {"NotPermitted", std::errc::operation_not_permitted, PassStatus::AccessDenied},
+    {"ReadOnlyFileSystem", std::errc::read_only_file_system, PassStatus::AccessDenied},
+    {"ProgramRunning", std::errc::text_file_busy, PassStatus::AccessDenied},
+    {"Busy", std::errc::device_or_resource_busy, PassStatus::AccessDenied},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest, ::testing::ValuesIn(kErrorRows),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
+    TempFolder folder;
+    const auto path = folder.Write("bytes.mis", "abcdef");
+    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::ReadWrite);
+    ASSERT_TRUE(opened.file) << opened.error.message();
+    RandomAccessFile& file = *opened.file;
+    char buffer[8] = {};
+    const IoResult tail = file.ReadAt(4, buffer);
+    EXPECT_FALSE(tail.error);
+    EXPECT_EQ(std::string(buffer, tail.count), "ef");
+    EXPECT_EQ(file.ReadAt(6, buffer).count, 0u);
+    EXPECT_EQ(file.ReadAt(100, buffer).count, 0u);
+    const char digit = '7';
+    EXPECT_EQ(file.WriteAt(2, {&digit, 1}).count, 1u);
+    EXPECT_FALSE(file.Sync());
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(test::ReadWhole(path), "ab7def");
+}
+
+TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
+    TempFolder folder;
+    const auto path = folder.Write("bytes.mis", "abc");
+    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
+    ASSERT_TRUE(opened.file);
+    const char digit = '7';
+    const IoResult written = opened.file->WriteAt(0, {&digit, 1});
+    EXPECT_EQ(written.count, 0u);
+    EXPECT_EQ(written.error, std::errc::bad_file_descriptor);
+    EXPECT_EQ(test::ReadWhole(path), "abc");
+}
+
+}  // namespace
+}  // namespace kevo

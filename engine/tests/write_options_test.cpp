@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cell_text.h"
+#include "engine/option_scanner.h"
+#include "engine/testing/memory_file.h"
+#include "engine/testing/plain_scanner.h"
+#include "file_generator.h"
+#include "option_files.h"
+#include "temp_folder.h"
+
+namespace kevo {
+namespace {
+
+using test::CellText;
+using test::Entry;
+using test::FullChain;
+using test::MemoryFile;
+using test::SetCells;
+using test::TempFolder;
+
+constexpr std::string_view kAllOff = "00000000 000000000";
+constexpr std::string_view kAllOn = "11111111 111111111";
+
+struct SaveRow {
+    std::string name;
+    std::string before;  // the file
+    std::string cells;   // the cells saved, as CellText writes them
+    std::string after;   // the whole file after the save
+};
+
+void PrintTo(const SaveRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::vector<SaveRow> SaveRows() {
+    const std::string up_to_external_view =
+        FullChain("000000000000000",
+                  {"AwacsView", "AircraftSwitching", "PadLock", "MiniHUD", "AwacsViewFilter"});
+    const std::string trailer = Entry("PadLock", '0') + "\n" + Entry("Immortal", '0') + "\n";
+    return {
+        {"CellsWriteTheirDigits", FullChain("000000000000000"), "10100110 101100110",
+         FullChain("100110100101106")},
+        {"MapCellsOnOnOffWriteThree", FullChain("000000000000000"), "00001100 000000000",
+         FullChain("000000000000003")},
+        {"OffCellsWriteZeroOverOtherDigits", FullChain("234567892345679"), std::string(kAllOff),
+         FullChain("000000000000000")},
+        {"NonDigitValuesAreNotReplaced", FullChain("xxxxxxxxxxxxxx "), std::string(kAllOn),
+         FullChain("xxxxxxxxxxxxxx ")},
+        {"KeyInTheLastThreeBytesWritesNothing", "\nImmortal" + std::string(test::kSpacer),
+         std::string(kAllOn), "\nImmortal" + std::string(test::kSpacer)},
+        {"KeyAtTheFirstByteIsNotWritten", Entry("Immortal", '0'), std::string(kAllOn),
+         Entry("Immortal", '0')},
+        // "AwacsView" is met inside "AwacsViewFilter", whose own digit is then never reached.
+        {"AwacsViewInsideAwacsViewFilterKeepsItsLetter",
+         up_to_external_view + Entry("AwacsViewFilter", '5'), std::string(kAllOn),
+         FullChain("111111111111111",
+                   {"AwacsView", "AircraftSwitching", "PadLock", "MiniHUD", "AwacsViewFilter"}) +
+             Entry("AwacsViewFilter", '5')},
+        {"BytesAfterTheChainAreUntouched", FullChain("000000000000000") + trailer,
+         std::string(kAllOn), FullChain("111111111111117") + trailer},
+        {"FileWithoutKeysIsUnchanged", "[MAIN]\n  Nothing =0\n", std::string(kAllOn),
+         "[MAIN]\n  Nothing =0\n"},
+    };
+}
+
+class SavePassTest : public ::testing::TestWithParam<SaveRow> {};
+
+TEST_P(SavePassTest, ChangesOnlyTheValueDigitsOfTheKeysMet) {
+    const SaveRow& row = GetParam();
+    TempFolder folder;
+    const auto file = folder.Write("test.mis", row.before);
+    OptionState state;
+    SetCells(state, row.cells);
+
+    const PassResult result = WriteOptions(file, state);
+
+    ASSERT_TRUE(result.ok()) << result.error.message();
+    EXPECT_EQ(test::ReadWhole(file), row.after);
+    EXPECT_EQ(CellText(state), row.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SavePassTest, ::testing::ValuesIn(SaveRows()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SavePassTest, LoadThenSaveKeepsZerosAndOnesAndRewritesOtherDigitsAsZero) {
+    TempFolder folder;
+    const auto file = folder.Write("round.trk", FullChain("102910291029105"));
+    OptionState state;
+    ASSERT_TRUE(ReadOptions(file, state).ok());
+    ASSERT_TRUE(WriteOptions(file, state).ok());
+    EXPECT_EQ(test::ReadWhole(file), FullChain("100010001000105"));
+}
+
+TEST(SavePassTest, FindsTheKeysWhereTheyAreAtSaveTime) {
+    TempFolder folder;
+    const auto file = folder.Write("moved.mis", FullChain("000000000000000"));
+    OptionState state;
+    ASSERT_TRUE(ReadOptions(file, state).ok());
+    SetCells(state, kAllOn);
+    // Another program rewrites the file meanwhile, moving every key.
+    const std::string moved =
+        "[MAIN]\n  Briefing =a longer line\n" + FullChain("000000000000000", {"CivTraffic"});
+    folder.Write("moved.mis", moved);
+    ASSERT_TRUE(WriteOptions(file, state).ok());
+    // Without CivTraffic the chain meets EasyFlight next and so passes over UnlimitedFuel and
+    // UnlimitedWeapons, whose digits stay.
+    EXPECT_EQ(test::ReadWhole(file),
+              "[MAIN]\n  Briefing =a longer line\n" + FullChain("111001111111117", {"CivTraffic"}));
+}
+
+TEST(SavePassTest, ReportsWhichValuesWereWritten) {
+    OptionState state;
+    MemoryFile file("\n" + Entry("Immortal", '1') + Entry("CrashRecovery", 'x') +
+                    Entry("CivTraffic", '0') + "UnlimitedFuel =");
+    const PassResult result = WriteOptions(file, state);
+    ASSERT_TRUE(result.ok());
+    std::vector<bool> written;
+    for (const KeyHit& hit : result.hits) {
+        written.push_back(hit.value_used);
+    }
+    EXPECT_EQ(written, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(file.writes(), 2);
+    EXPECT_TRUE(file.synced());
+    EXPECT_TRUE(file.closed());
+}
+
+// Whatever the file, a save keeps its length and changes only value bytes that held a digit,
+// each to the digit its cells encode.
+TEST(SavePassTest, GeneratedFilesChangeOnlyAtDigitValuePositions) {
+    constexpr int kFiles = 300;
+    constexpr std::size_t kMaxSize = 3000;
+    std::mt19937_64 cells_rng(1);
+    for (int n = 0; n < kFiles; ++n) {
+        const std::string before =
+            test::FileGenerator(n).Make(static_cast<std::size_t>(n) * kMaxSize / kFiles);
+        OptionState state;
+        std::string cells(kAllOff);
+        for (char& cell : cells) {
+            if (cell != ' ') {
+                cell = cells_rng() % 2 ? kOn : kOff;
+            }
+        }
+        SetCells(state, cells);
+        std::set<std::uint64_t> writable;
+        for (const ChainHit& hit : test::PlainScan(before)) {
+            if (hit.value && IsAsciiDigit(*hit.value)) {
+                writable.insert(hit.value_position - 1);
+            }
+        }
+        MemoryFile file(before);
+        ASSERT_TRUE(WriteOptions(file, state, 64).ok());
+        const std::string& after = file.bytes();
+        ASSERT_EQ(after.size(), before.size()) << "file " << n;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (writable.count(i) != 0) {
+                EXPECT_TRUE(IsAsciiDigit(after[i])) << "file " << n << " byte " << i;
+            } else {
+                EXPECT_EQ(after[i], before[i]) << "file " << n << " byte " << i;
+            }
+        }
+        EXPECT_EQ(file.writes(), static_cast<int>(writable.size())) << "file " << n;
+    }
+}
+
+struct FaultRow {
+    std::string name;
+    MemoryFile::Fault fault;
+    int calls_before_fault;
+    PassStatus status;
+};
+
+void PrintTo(const FaultRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SaveFaultTest : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(SaveFaultTest, EveryFailureIsReported) {
+    const FaultRow& row = GetParam();
+    const std::string before = FullChain("000000000000000");
+    MemoryFile file(before, row.fault, row.calls_before_fault);
+    OptionState state;
+    SetCells(state, kAllOn);
+    // Chunks smaller than the file, so a failing read comes part way through.
+    const PassResult result = WriteOptions(file, state, 64);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(static_cast<bool>(result.error), row.status != PassStatus::Ok);
+    if (row.status == PassStatus::Ok) {
+        EXPECT_EQ(file.bytes(), FullChain("111111111111117"));
+        EXPECT_TRUE(file.synced());
+        EXPECT_TRUE(file.closed());
+    }
+}
+
+const FaultRow kFaultRows[] = {
+    {"NothingFails", MemoryFile::Fault::None, 0, PassStatus::Ok},
+    {"ReadFailsPartWay", MemoryFile::Fault::ReadError, 1, PassStatus::ReadFailed},
+    {"FirstWriteFails", MemoryFile::Fault::WriteError, 0, PassStatus::WriteFailed},
+    {"LaterWriteFails", MemoryFile::Fault::WriteError, 5, PassStatus::WriteFailed},
+    {"ShortWrite", MemoryFile::Fault::ShortWrite, 0, PassStatus::WriteFailed},
+    {"LaterShortWrite", MemoryFile::Fault::ShortWrite, 14, PassStatus::WriteFailed},
+    {"SyncFails", MemoryFile::Fault::SyncError, 0, PassStatus::WriteFailed},
+    {"CloseFails", MemoryFile::Fault::CloseError, 0, PassStatus::WriteFailed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaultRows),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SaveFaultTest, ReadFailingPartWayWritesNothing) {
+    const std::string before = FullChain("000000000000000");
+    MemoryFile file(before, MemoryFile::Fault::ReadError, 2);
+    OptionState state;
+    SetCells(state, kAllOn);
+    EXPECT_EQ(WriteOptions(file, state, 64).status, PassStatus::ReadFailed);
+    EXPECT_EQ(file.writes(), 0);
+    EXPECT_EQ(file.bytes(), before);
+}
+
+TEST(SavePassTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which may write to any file; the refusal itself is "
+                        "covered by the open error tests";
+    }
+    TempFolder folder;
+    const std::string before = FullChain("000000000000000");
+    const auto file = folder.Write("locked.mis", before);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    OptionState state;
+    SetCells(state, kAllOn);
+    const PassResult result = WriteOptions(file, state);
+    EXPECT_EQ(result.status, PassStatus::AccessDenied);
+    EXPECT_EQ(result.error, std::errc::permission_denied);
+    EXPECT_EQ(test::ReadWhole(file), before);
+}
+
+}  // namespace
+}  // namespace kevo
