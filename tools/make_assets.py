@@ -309,15 +309,18 @@ BIG_WORDS = {
     "button_exit": ("red", "ВЫХОД", "Exit"),
 }
 BIG_FACE = "DejaVuSansCondensed-Bold"
-BIG_TEXT_WIDTH = 50.0
+BIG_TEXT_WIDTH = 49.0
 BIG_TEXT_SIZE = 10.0
-BIG_LETTER_SPACING = 0.25
+BIG_LETTER_SPACING = 0.2
+# The words are narrowed so that "О ПРОГРАММЕ" fits the face with letters tall enough to read
+# at 100%.
+BIG_STRETCH = 0.78
 
 
 def big_text_size():
     """One size for the three words: the longest one sets it, so the buttons match."""
     face = TextPath(BIG_FACE)
-    return min(face.fit(word, BIG_TEXT_WIDTH, BIG_TEXT_SIZE, BIG_LETTER_SPACING)
+    return min(face.fit(word, BIG_TEXT_WIDTH / BIG_STRETCH, BIG_TEXT_SIZE, BIG_LETTER_SPACING)
                for _, word, _ in BIG_WORDS.values())
 
 
@@ -347,7 +350,8 @@ def big_button(name):
     letters = TextPath(BIG_FACE)
     cap_height = 0.729 * size
     baseline = cy + cap_height / 2 + 0.6
-    text, _ = letters.line(word, size, cx, baseline, anchor="middle", spacing=BIG_LETTER_SPACING)
+    text, _ = letters.line(word, size, cx, baseline, anchor="middle", spacing=BIG_LETTER_SPACING,
+                           stretch=BIG_STRETCH)
     picture.add(path(text, fill=INK, fill_opacity="0.55", transform="translate(0.5 0.6)"))
     picture.add(path(text, fill=WHITE))
     return picture
