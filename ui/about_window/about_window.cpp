@@ -38,6 +38,7 @@ constexpr double kPointsPerInch = 72.0;
 
 // Colours are written as stored, &H00BBGGRR&: red in the lowest byte.
 constexpr unsigned kBlack = 0x00000000;
+constexpr unsigned kWhite = 0x00FFFFFF;
 constexpr int kGreenShift = 8;
 constexpr int kBlueShift = 16;
 constexpr unsigned kColourByte = 0xFF;
@@ -202,7 +203,7 @@ QFont designFont(double points, bool bold, bool italic) {
     return font;
 }
 
-void setForeground(QWidget* control, QPalette::ColorRole role, unsigned colour) {
+void setColour(QWidget* control, QPalette::ColorRole role, unsigned colour) {
     QPalette palette = control->palette();
     palette.setColor(role, storedColour(colour));
     control->setPalette(palette);
@@ -212,7 +213,7 @@ QWidget* makeFrame(const ControlRow& row, QWidget* card) {
     auto* frame = new QFrame(card);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(kFrameThicknessPixels);
-    setForeground(frame, QPalette::WindowText, row.colour);
+    setColour(frame, QPalette::WindowText, row.colour);
     frame->resize(twipsSizeToPixels(row.width, row.height));
     return frame;
 }
@@ -220,7 +221,7 @@ QWidget* makeFrame(const ControlRow& row, QWidget* card) {
 QWidget* makeRule(const ControlRow& row, QWidget* card) {
     auto* rule = new QWidget(card);
     rule->setAutoFillBackground(true);
-    setForeground(rule, QPalette::Window, row.colour);
+    setColour(rule, QPalette::Window, row.colour);
     rule->resize(twipsToPixels(row.width), kRuleThicknessPixels);
     return rule;
 }
@@ -229,7 +230,7 @@ QWidget* makeLabel(const ControlRow& row, QWidget* card) {
     auto* label = new QLabel(card);
     label->setTextFormat(Qt::PlainText);
     label->setFont(designFont(row.points, row.bold, row.italic));
-    setForeground(label, QPalette::WindowText, row.colour);
+    setColour(label, QPalette::WindowText, row.colour);
     if (row.text != nullptr) {
         label->setText(QString::fromUtf8(row.text));
     }
@@ -286,9 +287,7 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSizeToPixels(kCardWidth, kCardHeight));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setColour(this, QPalette::Window, kWhite);
     setFont(designFont(kDefaultPoints, false, false));
 
     m_background =
