@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# End-to-end run of the kevo program on a virtual X display: start it, open a generated file
+# through the real open dialog, flip options, save, and check the file's bytes and the
+# preferences file; a second copy must leave without a window.
+#   kevo_e2e.sh KEVO_BINARY OUTPUT_FOLDER
+# Starts its own display with xvfb-run unless KEVO_E2E_ON_DISPLAY is set.
+set -euo pipefail
+
+readonly kevo_binary=$1
+readonly output_folder=$2
+
+for tool in xvfb-run xdotool import cmp; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
+if [ -z "${KEVO_E2E_ON_DISPLAY:-}" ]; then
+    exec env KEVO_E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+fi
+
+# Window-local pixel positions of the controls, from their designed places in twips (15 twips
+# to a pixel): the centre of a picture, a point inside the start of a caption.
+readonly open_button="380 60"    # Picture5 at 5520, 720, 360 x 360
+readonly lamp_image8="25 105"    # Image8 at 240, 1440, 270 x 270
+readonly caption_label14="42 225" # Label14 at 525, 3285: Allied units
+readonly flag_english="438 104"  # Image19 at 6360, 1440, 435 x 255
+readonly save_button="440 141"   # Picture1 at 6120, 1800, 960 x 645: the oval's centre
+readonly close_button="475 16"   # Image15 at 6960, 80, 345 x 330
+readonly window_size="501x291"
+
+work=$(mktemp -d)
+kevo_pid=""
+cleanup() {
+    if [ -n "$kevo_pid" ]; then
+        kill -9 "$kevo_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program folder holds the preferences file; home, configuration and the lock's temporary
+# folder are the run's own, so the user's real settings stay out of reach.
+readonly program_folder=$work/program
+mkdir -p "$program_folder" "$work/home" "$work/config" "$work/tmp" "$work/runtime" "$work/files"
+chmod 700 "$work/runtime"
+cp "$kevo_binary" "$program_folder/kevo"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=xcb
+# No desktop: Qt's own file dialog, whose file name field takes typed text.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME
+
+readonly keys=(Immortal CrashRecovery CivTraffic UnlimitedFuel UnlimitedWeapons EasyFlight
+    EasyRadar RadioAssist ExternalLabels ExternalView AwacsView AircraftSwitching PadLock
+    MiniHUD AwacsViewFilter)
+
+# A mission file: every key followed by " =" and its digit, in the simulator's order. The
+# arguments are KEY=DIGIT pairs; other keys get 0.
+mission_file() {
+    local key digit pair
+    printf '[MAIN]\r\n  MAP Test/load.ini\r\n[Options]\r\n'
+    for key in "${keys[@]}"; do
+        digit=0
+        for pair in "$@"; do
+            if [ "${pair%%=*}" = "$key" ]; then
+                digit=${pair#*=}
+            fi
+        done
+        printf '  %s =%s\r\n' "$key" "$digit"
+    done
+    printf '[Wing]\r\n  Immortal =2\r\n'
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+kevo_windows() {
+    xdotool search --onlyvisible --name '^KEVO$' 2>/dev/null || true
+}
+
+click_at() {
+    # Far enough apart in time that two clicks never make a double click.
+    xdotool mousemove --window "$window" $1 click 1
+    sleep 0.6
+}
+
+start_kevo() {
+    "$program_folder/kevo" &
+    kevo_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KEVO$' | head -n 1) ||
+        fail "the main window did not show"
+    # Let the first paint land.
+    sleep 1
+}
+
+# --- Steps, run in this order. A new step is a function below and a line in this list. ----
+steps=(
+    step_start
+    step_screenshot
+    step_open_through_dialog
+    step_toggle_lamp_and_caption
+    step_choose_english
+    step_save
+    step_screenshot_after_save
+    step_check_file_and_preferences
+    step_second_copy_exits
+    step_restart_after_crash
+    step_close
+)
+
+readonly option_file=$work/files/options.mis
+
+step_start() {
+    mission_file AwacsViewFilter=1 PadLock=1 >"$option_file"
+    start_kevo
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = "$window_size" ] || fail "window is $geometry, not $window_size"
+}
+
+# Writes the main window as it now looks into OUTPUT_FOLDER/NAME.
+screenshot() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    mkdir -p "$output_folder"
+    import -window root -crop "${window_size}+${X}+${Y}" +repage "$output_folder/$1"
+    [ -s "$output_folder/$1" ] || fail "no screenshot $1"
+}
+
+step_screenshot() {
+    screenshot kevo-main-window.png
+}
+
+step_screenshot_after_save() {
+    screenshot kevo-main-window-saved.png
+}
+
+step_open_through_dialog() {
+    click_at "$open_button"
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Открыть файл' | head -n 1) ||
+        fail "the open dialog did not show"
+    sleep 1
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 10 "$option_file"
+    sleep 0.5
+    # The first Return may only close the file name completer.
+    local attempt
+    for attempt in 1 2 3; do
+        if ! xdotool search --onlyvisible --name 'Открыть файл' >/dev/null 2>&1; then
+            break
+        fi
+        xdotool key Return
+        sleep 0.7
+    done
+    if xdotool search --onlyvisible --name 'Открыть файл' >/dev/null 2>&1; then
+        fail "the open dialog stayed open"
+    fi
+}
+
+step_toggle_lamp_and_caption() {
+    click_at "$lamp_image8"       # External view on
+    click_at "$caption_label14"   # Allied units on: map filter 1 becomes 3
+}
+
+step_choose_english() {
+    click_at "$flag_english"
+}
+
+step_save() {
+    click_at "$save_button"
+}
+
+step_check_file_and_preferences() {
+    mission_file AwacsViewFilter=3 PadLock=1 ExternalView=1 >"$work/expected.mis"
+    cmp "$option_file" "$work/expected.mis" || fail "the saved file's bytes differ"
+    printf '[Save Path]\r\n\r\n%s\r\n\r\n[Save Language]\r\n\r\nEnglish\r\n' "$option_file" \
+        >"$work/expected.ini"
+    cmp "$program_folder/KEVO_Settings.ini" "$work/expected.ini" ||
+        fail "the preferences file differs"
+}
+
+step_second_copy_exits() {
+    local status=0
+    timeout 20 "$program_folder/kevo" || status=$?
+    [ "$status" -eq 0 ] || fail "the second copy ended with $status"
+    [ "$(kevo_windows | wc -l)" -eq 1 ] || fail "a second KEVO window showed"
+    kill -0 "$kevo_pid" || fail "the first copy ended"
+}
+
+step_restart_after_crash() {
+    kill -9 "$kevo_pid"
+    wait "$kevo_pid" 2>/dev/null || true
+    kevo_pid=""
+    # The crashed copy's lock is stale: a new copy starts, in the saved language.
+    start_kevo
+}
+
+step_close() {
+    click_at "$close_button"
+    local status=0
+    timeout 10 tail --pid="$kevo_pid" -f /dev/null || fail "kevo did not end on its close button"
+    wait "$kevo_pid" || status=$?
+    kevo_pid=""
+    [ "$status" -eq 0 ] || fail "kevo ended with $status"
+}
+
+for step in "${steps[@]}"; do
+    echo "== $step"
+    "$step"
+done
+echo "PASS"
