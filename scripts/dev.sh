@@ -20,7 +20,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     desktop-file-utils appstream
-    ripgrep dpkg-dev file
+    ripgrep dpkg-dev file python3-fonttools
 )
 
 install_missing() {
