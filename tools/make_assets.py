@@ -510,7 +510,9 @@ def jet(picture):
 
 def maker_logo(picture):
     """A small invented maker's mark: 'KV' in a ringed roundel with a wing stroke."""
-    cx, cy, r = 279, 191, 13
+    # Inside the part of the picture the card shows, clear of its frame.
+    r = 13
+    cx, cy = CARD_WIDTH - r - 5, CARD_HEIGHT - r - 5
     disc = picture.radial("logo", [(0, "#3C6FC4"), (1, "#142E63")], fx=0.4, fy=0.3)
     picture.add(circle(cx, cy, r, fill=disc, stroke=WHITE, stroke_width="1.4"))
     picture.add(circle(cx, cy, r - 2.4, fill="none", stroke="#F2B632", stroke_width="0.8"))
