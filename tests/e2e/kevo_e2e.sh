@@ -28,6 +28,10 @@ readonly caption_label14="42 225" # Label14 at 525, 3285: Allied units
 readonly flag_english="438 104"  # Image19 at 6360, 1440, 435 x 255
 readonly save_button="440 141"   # Picture1 at 6120, 1800, 960 x 645: the oval's centre
 readonly close_button="475 16"   # Image15 at 6960, 80, 345 x 330
+readonly about_button="440 197"  # Picture6 at 6120, 2640, 960 x 645: the oval's centre
+readonly about_close="281 17"    # the card's Image1 at 4080, 120, 285 x 285
+readonly about_size="297x209"
+readonly about_offset="100 27"   # the card opens 1500 and 400 twips from the window's corner
 readonly window_size="501x291"
 
 work=$(mktemp -d)
@@ -108,6 +112,7 @@ steps=(
     step_check_file_and_preferences
     step_second_copy_exits
     step_restart_after_crash
+    step_about_card
     step_close
 )
 
@@ -197,6 +202,28 @@ step_restart_after_crash() {
     kevo_pid=""
     # The crashed copy's lock is stale: a new copy starts, in the saved language.
     start_kevo
+}
+
+step_about_card() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local -r main_x=$X main_y=$Y
+    click_at "$about_button"
+    local about
+    about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About$' | head -n 1) ||
+        fail "the About card did not show"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$about")"
+    [ "${WIDTH}x${HEIGHT}" = "$about_size" ] || fail "the About card is ${WIDTH}x${HEIGHT}"
+    [ "$((X - main_x)) $((Y - main_y))" = "$about_offset" ] ||
+        fail "the About card opened at $((X - main_x)) $((Y - main_y)) from the window"
+    import -window root -crop "${about_size}+${X}+${Y}" +repage "$output_folder/kevo-about.png"
+    [ -s "$output_folder/kevo-about.png" ] || fail "no screenshot of the About card"
+    xdotool mousemove --window "$about" $about_close click 1
+    sleep 0.6
+    if xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1; then
+        fail "the About card stayed open"
+    fi
 }
 
 step_close() {
