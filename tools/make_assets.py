@@ -215,15 +215,15 @@ def title_strip():
 def round_button(name, colour, mark, title):
     picture = Picture(name, 23, 22, title)
     glossy_disc(picture, 11.5, 11, 10.5, colour)
-    white_mark(picture, mark, 2.2)
+    white_mark(picture, mark, 2.0)
     return picture
 
 
 def flag_ru():
     picture = Picture("flag_ru", 29, 17, "Russian flag")
-    band = 17 / 3
-    for index, colour in enumerate(("#FFFFFF", "#0039A6", "#D52B1E")):
-        picture.add(rect(0, index * band, 29, band + (0.2 if index < 2 else 0), fill=colour))
+    # Whole-pixel bands (6, 5, 6) keep the edges sharp at 100%; the eye takes them as equal.
+    for top, height, colour in ((0, 6, "#FFFFFF"), (6, 5, "#0039A6"), (11, 6, "#D52B1E")):
+        picture.add(rect(0, top, 29, height, fill=colour))
     gloss_over(picture, 0, 0, 29, 17)
     picture.add(rect(0.25, 0.25, 28.5, 16.5, fill="none", stroke=INK, stroke_opacity="0.45",
                      stroke_width="0.5"))
@@ -232,8 +232,8 @@ def flag_ru():
 
 def flag_ua():
     picture = Picture("flag_ua", 29, 17, "Ukrainian flag")
-    picture.add(rect(0, 0, 29, 8.7, fill="#0057B7"))
-    picture.add(rect(0, 8.5, 29, 8.5, fill="#FFD700"))
+    picture.add(rect(0, 0, 29, 8, fill="#0057B7"))
+    picture.add(rect(0, 8, 29, 9, fill="#FFD700"))
     gloss_over(picture, 0, 0, 29, 17)
     picture.add(rect(0.25, 0.25, 28.5, 16.5, fill="none", stroke=INK, stroke_opacity="0.45",
                      stroke_width="0.5"))
@@ -568,7 +568,7 @@ def pictures():
     return [
         background(),
         title_strip(),
-        round_button("minimize", "blue", "M6.8 12.4 H16.2", "Minimise"),
+        round_button("minimize", "blue", "M7 12 H16", "Minimise"),
         round_button("close", "red", "M8.1 7.6 L14.9 14.4 M14.9 7.6 L8.1 14.4", "Close"),
         flag_ru(),
         flag_ua(),
