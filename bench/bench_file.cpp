@@ -1,0 +1,85 @@
+#include "bench/bench_file.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/option_table.h"
+
+namespace kevo::bench {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// How far apart, roughly, the keys that the broken chain never meets lie.
+constexpr std::size_t kKeyEvery = std::size_t{64} << 10;
+constexpr std::string_view kHead = "[MAIN]\n  Immortal =1\n";
+constexpr std::array<std::string_view, 24> kWords = {
+    "Static", "vehicle", "Track", "waypoint", "NORMFLY", "speed",  "altitude", "Camera",
+    "target", "Wing",    "Chief", "Bridge",   "Armor",   "Class",  "Army",     "Planes",
+    "Ground", "Skill",   "Fuel",  "Weapons",  "radio",   "Labels", "Unit",     "Crash"};
+constexpr int kWordsPerLine = 5;
+constexpr unsigned kNumberRange = 100000;
+
+// Keys that the chain expects after "Immortal": none of them may occur, or the scan would not
+// run to the end.
+bool BreaksTheChain(std::string_view key) {
+    return static_cast<int>(key.size()) == OptionKeys.front().next_width;
+}
+
+}  // namespace
+
+void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::mt19937 rng(1);
+    std::string block(kHead);
+    std::size_t since_key = 0;
+    std::size_t next_key = 0;
+    std::uint64_t written = 0;
+    while (written < size) {
+        std::string line = " ";
+        for (int w = 0; w < kWordsPerLine; ++w) {
+            line += ' ';
+            line += kWords[rng() % kWords.size()];
+            line += ' ';
+            line += std::to_string(rng() % kNumberRange);
+        }
+        line += '\n';
+        since_key += line.size();
+        if (since_key >= kKeyEvery) {
+            since_key = 0;
+            std::string_view key;
+            do {
+                key = OptionKeys[next_key++ % OptionKeys.size()].text;
+            } while (BreaksTheChain(key));
+            line += "  " + std::string(key) + " =0\n";
+        }
+        block += line;
+        if (block.size() >= kBlockSize || written + block.size() >= size) {
+            const auto count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written));
+            out.write(block.data(), static_cast<std::streamsize>(count));
+            written += count;
+            block.clear();
+        }
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+void WriteKeysFile(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const OptionKey& key : OptionKeys) {
+        out << key.text << '\n';
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+}  // namespace kevo::bench

@@ -1,0 +1,112 @@
+// The load pass over a large generated file whose chain breaks after the first key, so the scan
+// runs to the end of the file. Extra flags, taken before Google Benchmark's own:
+//   --kevo_size_mib=N   size of the generated file (256 unless told)
+//   --kevo_dir=DIR      where to put it (the system's temporary folder unless told)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_file.h"
+#include "engine/chain_scanner.h"
+#include "engine/option_scanner.h"
+#include "engine/random_access_file.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultSizeMiB = 256;
+constexpr int kMiBShift = 20;
+constexpr double kKiBPerMiB = 1024;
+constexpr std::string_view kSizeFlag = "--kevo_size_mib=";
+constexpr std::string_view kDirFlag = "--kevo_dir=";
+
+std::filesystem::path bench_file;
+std::uint64_t bench_size = 0;
+
+double PeakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / kKiBPerMiB;
+}
+
+void BM_LoadPass(benchmark::State& state) {
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        kevo::OptionState cells;
+        const kevo::PassResult result = kevo::ReadOptions(bench_file, cells);
+        if (!result.ok()) {
+            state.SkipWithError(result.error.message().c_str());
+            return;
+        }
+        hits = result.hits.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
+    state.counters["keys_met"] = static_cast<double>(hits);
+    state.counters["peak_memory_MiB"] = PeakMemoryMiB();
+}
+BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan alone, per search method and chunk size, to choose the defaults.
+void BM_Scan(benchmark::State& state) {
+    const auto method = static_cast<kevo::SearchMethod>(state.range(0));
+    if (!kevo::KeyFinder::Supported(method)) {
+        state.SkipWithError("search method not supported here");
+        return;
+    }
+    const auto chunk = static_cast<std::size_t>(state.range(1));
+    kevo::ChainScanner scanner(chunk, method);
+    for (auto _ : state) {
+        kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
+        if (!opened.file) {
+            state.SkipWithError(opened.error.message().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(scanner.Scan(*opened.file));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
+}
+BENCHMARK(BM_Scan)
+    ->ArgNames({"method", "chunk"})
+    ->ArgsProduct({{static_cast<int>(kevo::SearchMethod::Horspool),
+                    static_cast<int>(kevo::SearchMethod::Avx2)},
+                   {64 << 10, 256 << 10, 1 << 20, 4 << 20}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t size_mib = kDefaultSizeMiB;
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(kSizeFlag)) {
+            size_mib = std::stoull(std::string(arg.substr(kSizeFlag.size())));
+        } else if (arg.starts_with(kDirFlag)) {
+            dir = arg.substr(kDirFlag.size());
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int rest_count = static_cast<int>(rest.size());
+    benchmark::Initialize(&rest_count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) {
+        return 1;
+    }
+    const std::filesystem::path folder = dir / ("kevo-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    bench_file = folder / "bench.mis";
+    bench_size = size_mib << kMiBShift;
+    kevo::bench::WriteBenchFile(bench_file, bench_size);
+    kevo::bench::WriteKeysFile(folder / "keys.txt");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
