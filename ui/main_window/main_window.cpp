@@ -184,8 +184,13 @@ QWidget* MainWindow::createControl(const ControlRow& row) {
         case ControlKind::RoundedBox:
             return new FilledShape(FilledShape::Form::RoundedBox, QColor(kCapsuleGrey), this);
         case ControlKind::TextBox:
-            break;
+            return createPathBox();
     }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+QLineEdit* MainWindow::createPathBox() {
     m_pathBox = new QLineEdit(this);
     m_pathBox->setFrame(false);
     m_pathBox->setTextMargins(0, 0, 0, 0);

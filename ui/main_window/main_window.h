@@ -53,6 +53,7 @@ protected:
 private:
     void createControls();
     QWidget* createControl(const ControlRow& row);
+    QLineEdit* createPathBox();
     void createToggleRows();
     void renderPictures();
     void connectPressFeedback();

@@ -116,9 +116,10 @@ private slots:
     void failedLoadChangesNothing();
     void failedSaveShowsInPathBox_data();
     void failedSaveShowsInPathBox();
+    void unrecordedPreferencesShowInPathBox();
 
 private:
-    MainWindow& startWindow();
+    MainWindow& startWindow(const QString& userFolder = {});
     QWidget* control(const char* name) const;
     QWindow* handle() const { return m_window->windowHandle(); }
     QPoint inWindow(const char* name, QPoint local = {}) const;
@@ -152,10 +153,10 @@ void MainWindowTest::cleanup() {
     m_programFolder.reset();
 }
 
-MainWindow& MainWindowTest::startWindow() {
+MainWindow& MainWindowTest::startWindow(const QString& userFolder) {
     m_window = std::make_unique<MainWindow>(
         *m_services, QFile::encodeName(m_programFolder->path()).toStdString(),
-        QFile::encodeName(m_userFolder->path()).toStdString());
+        QFile::encodeName(userFolder.isEmpty() ? m_userFolder->path() : userFolder).toStdString());
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         qFatal("the main window did not show");
@@ -505,6 +506,11 @@ void MainWindowTest::saveBeforeOpenDoesNothing() {
     QCOMPARE(readAll(file), bytes);
     QCOMPARE(readAll(preferencesPath()), preferences);
     QCOMPARE(window.fileLoaded(), 0);
+
+    // The dialog starts at the file the preferences name.
+    open(QString());
+    QCOMPARE(m_services->openRequests.size(), 1);
+    QCOMPARE(m_services->openRequests.front().startLocation, file);
 }
 
 void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
@@ -749,6 +755,28 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     QVERIFY(pathBox->toolTip().isEmpty());
     QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
     QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "English"));
+}
+
+void MainWindowTest::unrecordedPreferencesShowInPathBox() {
+    // Neither the program's folder nor the user's can take the preferences file.
+    QVERIFY(QDir().mkdir(preferencesPath()));
+    const QString blockedUserFolder = m_files->filePath(QStringLiteral("not_a_folder"));
+    QVERIFY(writeAll(blockedUserFolder, "x"));
+    startWindow(blockedUserFolder);
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QString file = optionFile(QStringLiteral("options.trk"), missionFile({}));
+    open(file);
+    click("Image30");
+
+    click(kSaveButton);
+    QCOMPARE(readAll(file), missionFile({{"CivTraffic", '1'}}));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(pathBox->toolTip(), failureHeadline(Language::Russian, Failure::Action::Preferences));
+
+    QVERIFY(QDir().rmdir(preferencesPath()));
+    click(kSaveButton);
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "Russian"));
 }
 
 }  // namespace kevo
