@@ -237,9 +237,8 @@ void MainWindow::renderPictures() {
             control(row.name)->setPixmap(QPixmap::fromImage(art));
         }
     }
-    for (std::size_t row = 0; row < kToggleRows.size(); ++row) {
-        showCell(kToggleRows[row].group, kToggleRows[row].index,
-                 m_state.Get(kToggleRows[row].group, kToggleRows[row].index));
+    for (const ToggleRow& row : kToggleRows) {
+        showCell(row.group, row.index, m_state.Get(row.group, row.index));
     }
     const QCursor hand = handCursor(ratio);
     for (const LanguageButtonRow& row : kLanguageButtonRows) {
