@@ -1,0 +1,85 @@
+// Drives the fast scanner and both passes with arbitrary bytes. The first bytes of an input pick
+// the chunk size, the search method and the cells; the rest is the file. Any difference from the
+// plain scanner, or a save that changes more than value digits, aborts.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/chain_scanner.h"
+#include "engine/option_scanner.h"
+#include "engine/testing/memory_file.h"
+#include "engine/testing/plain_scanner.h"
+
+namespace {
+
+using kevo::test::MemoryFile;
+
+// Small chunks put keys across chunk boundaries; the default is what the passes use.
+constexpr std::array<std::size_t, 8> kChunkSizes = {1, 2, 3, 7, 16, 17, 64,
+                                                    kevo::ChainScanner::kDefaultChunkSize};
+constexpr std::size_t kCellBytes = 3;  // 17 cells, one bit each
+constexpr std::size_t kHeaderSize = 2 + kCellBytes;
+constexpr int kBitsPerByte = 8;
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+kevo::OptionState CellsFrom(const std::uint8_t* bits) {
+    kevo::OptionState state;
+    int bit = 0;
+    for (kevo::OptionGroup group : {kevo::OptionGroup::ViewFlags, kevo::OptionGroup::PlaneFlags}) {
+        for (int i = 0; i < kevo::OptionState::CellCount(group); ++i, ++bit) {
+            const bool on = (bits[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1;
+            state.Set(group, i, on ? kevo::kOn : kevo::kOff);
+        }
+    }
+    return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < kHeaderSize) {
+        return 0;
+    }
+    const std::size_t chunk = kChunkSizes[data[0] % kChunkSizes.size()];
+    const auto method = (data[1] & 1) != 0 ? kevo::SearchMethod::Avx2 : kevo::SearchMethod::Horspool;
+    const kevo::OptionState cells = CellsFrom(data + 2);
+    const std::string bytes(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
+
+    const std::vector<kevo::ChainHit> plain = kevo::test::PlainScan(bytes);
+    MemoryFile scanned(bytes);
+    kevo::ChainScanner scanner(chunk, method);
+    const kevo::ChainScan fast = scanner.Scan(scanned);
+    Require(!fast.error);
+    Require(fast.hits == plain);
+
+    kevo::OptionState loaded;
+    MemoryFile load_file(bytes);
+    const kevo::PassResult load = kevo::ReadOptions(load_file, loaded, chunk);
+    Require(load.ok() && load.hits.size() == plain.size());
+    Require(load_file.bytes() == bytes);
+
+    std::set<std::uint64_t> writable;
+    for (const kevo::ChainHit& hit : plain) {
+        if (hit.value && kevo::IsAsciiDigit(*hit.value)) {
+            writable.insert(hit.value_position - 1);
+        }
+    }
+    MemoryFile save_file(bytes);
+    Require(kevo::WriteOptions(save_file, cells, chunk).ok());
+    const std::string& saved = save_file.bytes();
+    Require(saved.size() == bytes.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        Require(writable.count(i) != 0 ? kevo::IsAsciiDigit(saved[i]) : saved[i] == bytes[i]);
+    }
+    return 0;
+}
