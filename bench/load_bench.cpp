@@ -1,13 +1,15 @@
 // The load pass over a large generated file whose chain breaks after the first key, so the scan
 // runs to the end of the file. Extra flags, taken before Google Benchmark's own:
 //   --kevo_size_mib=N   size of the generated file (256 unless told)
-//   --kevo_dir=DIR      where to put it (the system's temporary folder unless told)
+//   --kevo_dir=DIR      where to put it and the keys file for ripgrep, and keep both there;
+//                       unless told, a temporary folder that is removed at the end
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +84,7 @@ BENCHMARK(BM_Scan)
 
 int main(int argc, char** argv) {
     std::uint64_t size_mib = kDefaultSizeMiB;
-    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::filesystem::path dir;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -99,14 +101,21 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) {
         return 1;
     }
-    const std::filesystem::path folder = dir / ("kevo-bench-" + std::to_string(::getpid()));
+    const bool keep = !dir.empty();
+    const std::filesystem::path folder = keep ? dir
+                                              : std::filesystem::temp_directory_path() /
+                                                    ("kevo-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bench_file = folder / "bench.mis";
     bench_size = size_mib << kMiBShift;
     kevo::bench::WriteBenchFile(bench_file, bench_size);
     kevo::bench::WriteKeysFile(folder / "keys.txt");
+    std::cerr << "file " << bench_file.string() << ", keys " << (folder / "keys.txt").string()
+              << '\n';
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
+    if (!keep) {
+        std::filesystem::remove_all(folder);
+    }
     return 0;
 }
