@@ -4,20 +4,17 @@
 #include "ui/assets/assets.h"
 #include "ui/platform/platform_services.h"
 #include "ui/twips.h"
+#include "ui/widgets/clickable_label.h"
+#include "ui/widgets/designed_font.h"
 
 #include <QColor>
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointF>
-#include <QStringList>
 #include <QUrlQuery>
-#include <QWindow>
-
-#include <cmath>
 
 namespace kevo {
 
@@ -30,12 +27,6 @@ constexpr int kPressTravel = 30;
 constexpr int kRuleThicknessPixels = 1;
 constexpr int kFrameThicknessPixels = 1;
 
-// Font sizes are designed in points on a 96 dpi screen; fixing them in pixels keeps every label
-// the size the layout was drawn for, whatever the screen's own dpi.
-constexpr double kDefaultPoints = 8.25;
-constexpr double kDesignDotsPerInch = 96.0;
-constexpr double kPointsPerInch = 72.0;
-
 // Colours are written as stored, &H00BBGGRR&: red in the lowest byte.
 constexpr unsigned kBlack = 0x00000000;
 constexpr unsigned kWhite = 0x00FFFFFF;
@@ -46,12 +37,6 @@ constexpr unsigned kColourByte = 0xFF;
 constexpr char kProgramTitle[] = "KEVO v.1.1";
 constexpr char kMailSubjectKey[] = "Subject";
 constexpr char kCrLf[] = "\r\n";
-
-// The face the card was designed in comes first; where it is missing, a sans serif of the same
-// build takes its place rather than whatever the system would pick.
-const QStringList kFontFamilies{QStringLiteral("MS Sans Serif"),
-                                QStringLiteral("Microsoft Sans Serif"),
-                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
 
 enum class Kind { Frame, Rule, Label, Picture };
 
@@ -65,7 +50,7 @@ struct ControlRow {
     int width = 0;  // twips; labels size themselves to their text
     int height = 0;
     unsigned colour = kBlack;
-    double points = kDefaultPoints;
+    double points = kDesignedPoints;
     bool bold = false;
     bool italic = false;
     Role role = Role::None;
@@ -193,16 +178,6 @@ QColor storedColour(unsigned value) {
                   static_cast<int>((value >> kBlueShift) & kColourByte));
 }
 
-QFont designFont(double points, bool bold, bool italic) {
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(static_cast<int>(std::lround(points * kDesignDotsPerInch / kPointsPerInch)));
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 void setColour(QWidget* control, QPalette::ColorRole role, unsigned colour) {
     QPalette palette = control->palette();
     palette.setColor(role, storedColour(colour));
@@ -227,9 +202,9 @@ QWidget* makeRule(const ControlRow& row, QWidget* card) {
 }
 
 QWidget* makeLabel(const ControlRow& row, QWidget* card) {
-    auto* label = new QLabel(card);
+    auto* label = new ClickableLabel(card);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(designFont(row.points, row.bold, row.italic));
+    label->setFont(designedFont(row.points, row.bold, row.italic));
     setColour(label, QPalette::WindowText, row.colour);
     if (row.text != nullptr) {
         label->setText(QString::fromUtf8(row.text));
@@ -239,7 +214,7 @@ QWidget* makeLabel(const ControlRow& row, QWidget* card) {
 }
 
 QWidget* makePicture(const ControlRow& row, QWidget* card) {
-    auto* picture = new QLabel(card);
+    auto* picture = new ClickableLabel(card);
     const QSize size = twipsSizeToPixels(row.width, row.height);
     picture->resize(size);
     picture->setPixmap(
@@ -280,7 +255,7 @@ QString creditsCaption() {
 }  // namespace
 
 AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_services(services) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_services(services), m_drag(*this) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(appIcon());
@@ -288,7 +263,7 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSizeToPixels(kCardWidth, kCardHeight));
     setColour(this, QPalette::Window, kWhite);
-    setFont(designFont(kDefaultPoints, false, false));
+    setFont(designedFont());
 
     m_background =
         assetPixmap(kBackgroundPicture, assetSize(kBackgroundPicture), devicePixelRatioF());
@@ -300,141 +275,81 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
 }
 
 void AboutWindow::buildControls() {
-    m_dragHandles.insert(this);
-    installEventFilter(this);
-
     for (const ControlRow& row : kControls) {
         QWidget* control = makeControl(row, this);
         control->setObjectName(QString::fromLatin1(row.name));
         control->move(twipsToPixels(row.left, row.top));
+        auto* clickable = qobject_cast<ClickableLabel*>(control);
         switch (row.role) {
             case Role::None:
                 // Presses on the frame and the rule reach the card beneath and drag it.
                 control->setAttribute(Qt::WA_TransparentForMouseEvents);
                 break;
             case Role::Drag:
-                m_dragHandles.insert(control);
+                connectDragHandle(clickable);
                 break;
             case Role::WebLink:
-                m_links.insert(control, QUrl(QString::fromUtf8(row.text)));
-                control->setCursor(handCursor(devicePixelRatioF()));
+                connectLink(clickable, QUrl(QString::fromUtf8(row.text)));
                 break;
             case Role::MailLink:
-                m_links.insert(control, mailUrl(QString::fromUtf8(row.text)));
-                control->setCursor(handCursor(devicePixelRatioF()));
+                connectLink(clickable, mailUrl(QString::fromUtf8(row.text)));
                 break;
             case Role::CloseButton:
-                m_closeButton = qobject_cast<QLabel*>(control);
+                m_closeButton = clickable;
                 break;
             case Role::PressedPicture:
-                m_closePressed = qobject_cast<QLabel*>(control);
+                m_closePressed = clickable;
                 control->hide();
                 break;
             case Role::RestPicture:
-                m_closeRest = qobject_cast<QLabel*>(control);
+                m_closeRest = clickable;
                 control->hide();
                 break;
         }
-        if (row.role != Role::None) {
-            control->installEventFilter(this);
-        }
     }
+    connect(m_closeButton, &ClickableLabel::pressed, this, [this] {
+        m_closeButton->move(m_closeButton->x(),
+                            twipsToPixels(pixelsToTwips(m_closeButton->y()) + kPressTravel));
+        m_closeButton->setPixmap(m_closePressed->pixmap());
+    });
+    connect(m_closeButton, &ClickableLabel::released, this, [this] {
+        m_closeButton->setPixmap(m_closeRest->pixmap());
+        m_closeButton->move(m_closeButton->x(), twipsToPixels(kCloseButtonTop));
+    });
+    connect(m_closeButton, &ClickableLabel::clicked, this, &QDialog::close);
 }
 
-bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
-    auto* control = qobject_cast<QWidget*>(watched);
-    if (control == nullptr) {
-        return QDialog::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            pressControl(control, static_cast<const QMouseEvent&>(*event));
-            m_pressedControl = control;
-            m_clickButton = static_cast<const QMouseEvent&>(*event).button();
-            return true;
-        case QEvent::MouseButtonDblClick:
-            // The second press of a double click still presses and drags, but it clicks nothing.
-            pressControl(control, static_cast<const QMouseEvent&>(*event));
-            m_pressedControl = nullptr;
-            return true;
-        case QEvent::MouseMove:
-            moveControl(static_cast<const QMouseEvent&>(*event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            releaseControl(control, static_cast<const QMouseEvent&>(*event));
-            return true;
-        default:
-            return QDialog::eventFilter(watched, event);
-    }
+void AboutWindow::connectDragHandle(ClickableLabel* label) {
+    connect(label, &ClickableLabel::pressed, this, [this](QPointF at) { m_drag.press(at); });
+    connect(label, &ClickableLabel::moved, this, [this](QPointF at) { m_drag.move(at); });
+    connect(label, &ClickableLabel::released, this, [this] { m_drag.release(); });
+}
+
+void AboutWindow::connectLink(ClickableLabel* label, const QUrl& url) {
+    label->setCursor(handCursor(devicePixelRatioF()));
+    // Whether a browser or a mail program answers is not the card's concern.
+    connect(label, &ClickableLabel::clicked, this, [this, url] { m_services.openUrl(url); });
+}
+
+// The card's own background drags it too, with the same drag state as its labels.
+void AboutWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    m_drag.press(event->position());
+}
+
+void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    m_drag.move(event->position());
+}
+
+void AboutWindow::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    m_drag.release();
 }
 
 void AboutWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
-}
-
-void AboutWindow::pressControl(QWidget* control, const QMouseEvent& event) {
-    if (control == m_closeButton) {
-        m_closeButton->move(m_closeButton->x(),
-                            twipsToPixels(pixelsToTwips(m_closeButton->y()) + kPressTravel));
-        m_closeButton->setPixmap(m_closePressed->pixmap());
-    } else if (m_dragHandles.contains(control)) {
-        startDrag(event.position());
-    }
-}
-
-void AboutWindow::moveControl(const QMouseEvent& event) {
-    if (m_dragging) {
-        dragTo(event.position());
-    }
-}
-
-void AboutWindow::releaseControl(QWidget* control, const QMouseEvent& event) {
-    if (control == m_closeButton) {
-        m_closeButton->setPixmap(m_closeRest->pixmap());
-        m_closeButton->move(m_closeButton->x(), twipsToPixels(kCloseButtonTop));
-    } else if (m_dragHandles.contains(control)) {
-        m_dragging = false;
-    }
-
-    const bool clicked = control == m_pressedControl && event.button() == m_clickButton &&
-                         (m_clickButton == Qt::LeftButton || m_clickButton == Qt::RightButton) &&
-                         control->rect().contains(event.position().toPoint());
-    m_pressedControl = nullptr;
-    if (clicked) {
-        clickControl(control);
-    }
-}
-
-void AboutWindow::clickControl(QWidget* control) {
-    if (control == m_closeButton) {
-        close();
-        return;
-    }
-    // Whether a browser or a mail program answers is not the card's concern.
-    if (const auto link = m_links.constFind(control); link != m_links.cend()) {
-        m_services.openUrl(*link);
-    }
-}
-
-void AboutWindow::startDrag(const QPointF& pointer) {
-    // Where the window system moves windows itself (it must, on Wayland, which lets no program
-    // place its own windows), it takes the drag over from here.
-    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) {
-        return;
-    }
-    m_dragging = true;
-    m_grabX = pixelsToWholeTwips(pointer.x());
-    m_grabY = pixelsToTwips(pointer.y());
-}
-
-void AboutWindow::dragTo(const QPointF& pointer) {
-    // The pointer is measured within the pressed control, which travels with the card, so the
-    // grabbed point stays under the pointer.
-    const double top = pixelsToTwips(y()) + pixelsToTwips(pointer.y()) - m_grabY;
-    move(x(), twipsToPixels(top));
-    const double left = pixelsToTwips(x()) + pixelsToTwips(pointer.x()) - m_grabX;
-    move(twipsToPixels(left), y());
 }
 
 }  // namespace kevo

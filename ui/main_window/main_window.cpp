@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +22,12 @@
 #include "ui/about_window/about_window.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
-#include "ui/main_window/clickable_label.h"
 #include "ui/main_window/filled_shape.h"
 #include "ui/main_window/picture_box.h"
 #include "ui/platform/platform_services.h"
 #include "ui/twips.h"
+#include "ui/widgets/clickable_label.h"
+#include "ui/widgets/designed_font.h"
 
 namespace kevo {
 
@@ -42,21 +42,6 @@ const QStringList kOpenFilters{QStringLiteral("Track Files (*.trk)"),
 // The caption set of each language, indexed by Language.
 constexpr std::array<void (Preferences::*)(), kLanguageCount> kApplyCaptionSet{
     &Preferences::ApplyRussian, &Preferences::ApplyUkrainian, &Preferences::ApplyEnglish};
-
-QFont designedFont(bool bold) {
-    QFont font(QString::fromLatin1(kDesignedFontFamily));
-    font.setPixelSize(kFontPixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void useDesignedFontOrSubstitutes() {
-    QStringList substitutes;
-    for (const char* family : kFontSubstitutes) {
-        substitutes << QString::fromLatin1(family);
-    }
-    QFont::insertSubstitutions(QString::fromLatin1(kDesignedFontFamily), substitutes);
-}
 
 // The rounded rectangle that the window is cut to: the whole window less what lies outside the
 // four corner ellipses.
@@ -117,13 +102,13 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
-      m_preferences(std::move(programFolder), std::move(userFolder), *this) {
+      m_preferences(std::move(programFolder), std::move(userFolder), *this),
+      m_drag(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KEVO"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    useDesignedFontOrSubstitutes();
-    setFont(designedFont(false));
+    setFont(designedFont());
     QPalette labels = palette();
     labels.setColor(QPalette::WindowText, Qt::white);
     setPalette(labels);
@@ -142,7 +127,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setMask(roundedWindowRegion(size()));
     m_fileLoaded = 0;
     m_preferences.LoadPreferences();
-    m_dragging = false;
+    m_drag.release();
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
@@ -175,7 +160,7 @@ QWidget* MainWindow::createControl(const ControlRow& row) {
         case ControlKind::Heading: {
             // The designed caption is the label's name until a caption set replaces it.
             auto* heading = new QLabel(QString::fromLatin1(row.name), this);
-            heading->setFont(designedFont(true));
+            heading->setFont(designedFont(kDesignedPoints, true));
             heading->adjustSize();
             return heading;
         }
@@ -259,9 +244,11 @@ void MainWindow::connectPressFeedback() {
 }
 
 void MainWindow::connectActions() {
-    connect(control(kTitleStrip), &ClickableLabel::pressed, this, &MainWindow::pressTitleStrip);
-    connect(control(kTitleStrip), &ClickableLabel::moved, this, &MainWindow::dragTitleStrip);
-    connect(control(kTitleStrip), &ClickableLabel::released, this, [this] { m_dragging = false; });
+    // Only the title strip drags the window.
+    ClickableLabel* titleStrip = control(kTitleStrip);
+    connect(titleStrip, &ClickableLabel::pressed, this, [this](QPointF at) { m_drag.press(at); });
+    connect(titleStrip, &ClickableLabel::moved, this, [this](QPointF at) { m_drag.move(at); });
+    connect(titleStrip, &ClickableLabel::released, this, [this] { m_drag.release(); });
     connect(control(kMinimizeButton), &ClickableLabel::clicked, this, &QWidget::showMinimized);
     connect(control(kCloseButton), &ClickableLabel::clicked, this, &QWidget::close);
     for (const LanguageButtonRow& row : kLanguageButtonRows) {
@@ -301,28 +288,6 @@ void MainWindow::pressButton(ClickableLabel* button, const PressFeedbackRow& row
 bool MainWindow::pressIsOnFace(const char* button) const {
     const std::optional<QRgb> color = control<PictureBox>(button)->pointColor(m_press);
     return color.has_value() && *color != kButtonBackColor;
-}
-
-void MainWindow::pressTitleStrip(QPointF position) {
-    // Where the desktop moves windows itself (Wayland), it runs the whole drag.
-    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
-        return;
-    }
-    m_dragging = true;
-    m_grabX = pixelsToWholeTwips(position.x());
-    m_grabY = pixelsToTwips(position.y());
-}
-
-void MainWindow::dragTitleStrip(QPointF position) {
-    if (!m_dragging) {
-        return;
-    }
-    // The pointer is in the strip's coordinates, so keeping the grabbed point under it moves the
-    // window by the pointer's offset from the grab.
-    const double top = pixelsToTwips(y()) + pixelsToTwips(position.y()) - m_grabY;
-    move(x(), twipsToPixels(top));
-    const double left = pixelsToTwips(x()) + pixelsToTwips(position.x()) - m_grabX;
-    move(twipsToPixels(left), y());
 }
 
 void MainWindow::toggle(OptionGroup group, int index) {
@@ -410,11 +375,14 @@ void MainWindow::saveFile() {
 }
 
 void MainWindow::showAbout() {
+    // A new card for each showing; it deletes itself when closed.
     auto* about = new AboutWindow(m_services, this);
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about->move(pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips));
-    about->setWindowModality(Qt::ApplicationModal);
+    PlaceAboutWindow(*about);
     about->show();
+}
+
+void MainWindow::PlaceAboutWindow(QWidget& about) const {
+    about.move(pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips));
 }
 
 void MainWindow::showFailure(const Failure& failure) {

@@ -17,6 +17,7 @@
 #include "prefs/preferences.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/widgets/window_drag.h"
 
 class QLineEdit;
 
@@ -65,9 +66,6 @@ private:
     void pressButton(ClickableLabel* button, const PressFeedbackRow& row, QPointF position);
     bool pressIsOnFace(const char* button) const;
 
-    void pressTitleStrip(QPointF position);
-    void dragTitleStrip(QPointF position);
-
     void toggle(OptionGroup group, int index);
     void showCell(OptionGroup group, int index, char value);
 
@@ -77,6 +75,7 @@ private:
     void openFile();
     void saveFile();
     void showAbout();
+    void PlaceAboutWindow(QWidget& about) const;
 
     void showFailure(const Failure& failure);
     void clearFailure();
@@ -96,9 +95,7 @@ private:
     // Where the last press on a big button landed, in that button's twips.
     QPoint m_press;
 
-    bool m_dragging = false;
-    int m_grabX = 0;
-    double m_grabY = 0;
+    WindowDrag m_drag;
 
     std::optional<Failure> m_failure;
 };

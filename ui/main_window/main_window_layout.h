@@ -21,13 +21,6 @@ inline constexpr int kPressTravelTwips = 30;
 inline constexpr int kAboutOffsetLeftTwips = 1500;
 inline constexpr int kAboutOffsetTopTwips = 400;
 
-// Captions and headings use the designed 8.25 point face at its 96 dots per inch size, so the
-// layout does not depend on the screen's resolution.
-inline constexpr const char* kDesignedFontFamily = "MS Sans Serif";
-inline constexpr std::array<const char*, 3> kFontSubstitutes{"Microsoft Sans Serif", "DejaVu Sans",
-                                                             "Liberation Sans"};
-inline constexpr int kFontPixelSize = 11;
-
 enum class ControlKind {
     Picture,        // a picture that may react to the mouse
     HiddenPicture,  // a template whose picture the lamps copy

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "ui/main_window/clickable_label.h"
+#include "ui/widgets/clickable_label.h"
 
 namespace kevo {
 

@@ -1,6 +1,6 @@
 #include "ui/about_window/about_window.h"
 #include "ui/about_window/about_settings.h"
-#include "ui/about_window/tests/fake_platform_services.h"
+#include "ui/platform/tests/fake_platform_services.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/main_window.h"
 

@@ -18,7 +18,7 @@
 #include "prefs/caption_table.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/tests/fake_platform_services.h"
+#include "ui/platform/tests/fake_platform_services.h"
 #include "ui/twips.h"
 
 namespace kevo {

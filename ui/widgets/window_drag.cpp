@@ -1,0 +1,32 @@
+#include "ui/widgets/window_drag.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "ui/twips.h"
+
+namespace kevo {
+
+void WindowDrag::press(QPointF pointer) {
+    // Where the desktop moves windows itself (it must on Wayland, which lets no program place
+    // its own windows), it runs the whole drag and no move reaches us.
+    if (QWindow* handle = m_window.windowHandle(); handle != nullptr && handle->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_grabX = pixelsToWholeTwips(pointer.x());
+    m_grabY = pixelsToTwips(pointer.y());
+}
+
+void WindowDrag::move(QPointF pointer) {
+    if (!m_dragging) {
+        return;
+    }
+    // Top first, then left, each from the window's place as it then stands.
+    const double top = pixelsToTwips(m_window.y()) + pixelsToTwips(pointer.y()) - m_grabY;
+    m_window.move(m_window.x(), twipsToPixels(top));
+    const double left = pixelsToTwips(m_window.x()) + pixelsToTwips(pointer.x()) - m_grabX;
+    m_window.move(twipsToPixels(left), m_window.y());
+}
+
+}  // namespace kevo

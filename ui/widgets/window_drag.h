@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointF>
+
+class QWidget;
+
+namespace kevo {
+
+// Moves a borderless window with the mouse: the press grabs a point of the pressed control and
+// every move keeps that point under the pointer. All the controls that drag one window share
+// its one drag state.
+class WindowDrag {
+public:
+    explicit WindowDrag(QWidget& window) : m_window(window) {}
+
+    // Pointer positions are in the pressed control's own logical pixels; the control travels
+    // with the window.
+    void press(QPointF pointer);
+    void move(QPointF pointer);
+    void release() { m_dragging = false; }
+
+    bool dragging() const { return m_dragging; }
+
+private:
+    QWidget& m_window;
+    bool m_dragging = false;
+    // Where the control was grabbed, in twips: x as a whole number, y as it came.
+    int m_grabX = 0;
+    double m_grabY = 0.0;
+};
+
+}  // namespace kevo
