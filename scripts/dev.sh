@@ -58,8 +58,9 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${build_packages[@]}" "${test_packages[@]}"
-        configure_and_build "$here/build"
+        configure_and_build "$here/build" -DKEVO_WITH_TESTS=ON -DKEVO_WITH_BENCHMARKS=ON
         ctest --test-dir "$here/build" --output-on-failure --parallel "$jobs"
+        bash "$here/scripts/engine_checks.sh"
         ;;
     *)
         echo "usage: scripts/dev.sh run|test" >&2
