@@ -52,6 +52,8 @@ chmod 700 "$work/runtime"
 cp "$kevo_binary" "$program_folder/kevo"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/runtime
 export QT_QPA_PLATFORM=xcb
+# The windows are found by their titles, which are UTF-8 (the dialog's is Russian at first).
+export LC_ALL=C.UTF-8
 # No desktop: Qt's own file dialog, whose file name field takes typed text.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME
 

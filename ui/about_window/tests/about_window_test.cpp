@@ -1,8 +1,8 @@
 #include "ui/about_window/about_window.h"
 #include "ui/about_window/about_settings.h"
-#include "ui/platform/tests/fake_platform_services.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/main_window.h"
+#include "ui/platform/tests/fake_platform_services.h"
 
 #include <QApplication>
 #include <QColor>
@@ -36,6 +36,15 @@ QLabel* control(QWidget* card, const QString& name) {
 QWidget* receiverAt(QWidget* card, QPoint point) {
     QWidget* child = card->childAt(point);
     return child != nullptr ? child : card;
+}
+
+// The rule lies under the title labels, which cover more or less of it depending on the face that
+// stands in for the designed one; with them out of the way, the rule's middle is free.
+QPoint ruleWithTitlesHidden(QWidget* card) {
+    for (const char* title : {"Label1", "Label8"}) {
+        card->findChild<QWidget*>(QString::fromLatin1(title))->hide();
+    }
+    return card->findChild<QWidget*>(QStringLiteral("Line1"))->geometry().center();
 }
 
 // Presses on receiver at grab, moves the pointer by travel over the screen in a few steps and
@@ -379,8 +388,8 @@ void AboutWindowTest::draggingMovesTheCardByThePointersTravel_data() {
         << "Form2" << kBareBackground << Qt::MiddleButton << QPoint(12, 120);
     QTest::addRow("through the frame")
         << "Form2" << QPoint(0, 100) << Qt::LeftButton << QPoint(60, 0);
-    QTest::addRow("through the rule")
-        << "Form2" << QPoint(207, 48) << Qt::LeftButton << QPoint(-33, -47);
+    // A null point on the card means: on the rule.
+    QTest::addRow("through the rule") << "Form2" << QPoint() << Qt::LeftButton << QPoint(-33, -47);
     QTest::addRow("Label1") << "Label1" << QPoint() << Qt::LeftButton << QPoint(25, 25);
     QTest::addRow("Label2") << "Label2" << QPoint() << Qt::LeftButton << QPoint(-25, 64);
     QTest::addRow("Label3") << "Label3" << QPoint() << Qt::LeftButton << QPoint(100, -100);
@@ -398,7 +407,9 @@ void AboutWindowTest::draggingMovesTheCardByThePointersTravel() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, travel);
 
-    if (point.isNull()) {
+    if (point.isNull() && receiver == m_card->objectName()) {
+        point = ruleWithTitlesHidden(m_card);
+    } else if (point.isNull()) {
         const QWidget* named = m_card->findChild<QWidget*>(receiver);
         QVERIFY(named != nullptr);
         point = named->geometry().bottomRight();
