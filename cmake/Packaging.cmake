@@ -39,21 +39,19 @@ foreach(side IN LISTS KEVO_ICON_SIZES)
 endforeach()
 
 if(KEVO_WITH_TESTS)
-    find_program(KEVO_DESKTOP_FILE_VALIDATE desktop-file-validate)
-    if(KEVO_DESKTOP_FILE_VALIDATE)
-        add_test(NAME kevo_desktop_entry_valid
-            COMMAND ${KEVO_DESKTOP_FILE_VALIDATE} ${kevo_desktop_file})
-        # The validator reports problems as "error:" or "warning:" lines; hints pass.
-        set_tests_properties(kevo_desktop_entry_valid PROPERTIES
-            FAIL_REGULAR_EXPRESSION "error:;warning:")
-    endif()
-    find_program(KEVO_APPSTREAMCLI appstreamcli)
-    if(KEVO_APPSTREAMCLI)
-        add_test(NAME kevo_metainfo_valid
-            COMMAND ${KEVO_APPSTREAMCLI} validate --no-net --explain ${kevo_metainfo_file})
-        set_tests_properties(kevo_metainfo_valid PROPERTIES
-            FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
-    endif()
+    # The validators come with desktop-file-utils and appstream; a test run without them would
+    # leave the desktop entry and the metainfo unchecked.
+    find_program(KEVO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+    add_test(NAME kevo_desktop_entry_valid
+        COMMAND ${KEVO_DESKTOP_FILE_VALIDATE} ${kevo_desktop_file})
+    # The validator reports problems as "error:" or "warning:" lines; hints pass.
+    set_tests_properties(kevo_desktop_entry_valid PROPERTIES
+        FAIL_REGULAR_EXPRESSION "error:;warning:")
+    find_program(KEVO_APPSTREAMCLI appstreamcli REQUIRED)
+    add_test(NAME kevo_metainfo_valid
+        COMMAND ${KEVO_APPSTREAMCLI} validate --no-net --explain ${kevo_metainfo_file})
+    set_tests_properties(kevo_metainfo_valid PROPERTIES
+        FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
 
     # Every file an installation must hold, relative to the prefix.
     set(kevo_installed_files
