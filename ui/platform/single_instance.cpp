@@ -1,14 +1,21 @@
 #include "ui/platform/single_instance.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace kevo {
 
 namespace {
 
+// One lock per user: the temporary folder is shared between users on Unix, and the user's id
+// is there even where the environment names no user.
 QString lockFileName() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) {
-        user = qEnvironmentVariable("USERNAME");
-    }
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(getuid());
+#else
+    const QString user = qEnvironmentVariable("USERNAME");
+#endif
     return QStringLiteral("kevo-%1.lock").arg(user);
 }
 
