@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         }
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::cout << "keys met: " << result.hits.size() << "\npeak memory KiB: " << usage.ru_maxrss
+        std::cout << "keys met: " << result.HitCount() << "\npeak memory KiB: " << usage.ru_maxrss
                   << '\n';
         return EXIT_SUCCESS;
     }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "bench/bench_file.h"
@@ -37,7 +38,7 @@ double PeakMemoryMiB() {
 }
 
 void BM_LoadPass(benchmark::State& state) {
-    std::size_t hits = 0;
+    std::uint64_t hits = 0;
     for (auto _ : state) {
         kevo::OptionState cells;
         const kevo::PassResult result = kevo::ReadOptions(bench_file, cells);
@@ -45,7 +46,7 @@ void BM_LoadPass(benchmark::State& state) {
             state.SkipWithError(result.error.message().c_str());
             return;
         }
-        hits = result.hits.size();
+        hits = result.HitCount();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
     state.counters["keys_met"] = static_cast<double>(hits);
@@ -68,7 +69,13 @@ void BM_Scan(benchmark::State& state) {
             state.SkipWithError(opened.error.message().c_str());
             return;
         }
-        benchmark::DoNotOptimize(scanner.Scan(*opened.file));
+        std::uint64_t hits = 0;
+        const std::error_code error = scanner.Scan(*opened.file, [&](const kevo::ChainHit&) {
+            ++hits;
+            return true;
+        });
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(hits);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
 }

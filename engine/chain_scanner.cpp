@@ -39,8 +39,7 @@ ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
     chunk_ = static_cast<char*>(std::align(kChunkAlignment, chunk_size, room, space));
 }
 
-ChainScan ChainScanner::Scan(ByteFile& file) {
-    ChainScan scan;
+std::error_code ChainScanner::Scan(ByteFile& file, const HitHandler& on_hit) {
     // The bytes held are [held, held_end) of the buffer; `base` is the file offset of *held.
     const char* held = chunk_;
     const char* held_end = chunk_;
@@ -62,7 +61,9 @@ ChainScan ChainScanner::Scan(ByteFile& file) {
                 pending->value = held[value_offset - base];
             }
             if (value_offset < end || file_ended) {
-                scan.hits.push_back(*pending);
+                if (!on_hit(*pending)) {
+                    return {};
+                }
                 pending.reset();
             }
         }
@@ -98,15 +99,14 @@ ChainScan ChainScanner::Scan(ByteFile& file) {
         std::memmove(chunk_ - carry, held_end - carry, carry);
         const IoResult read = file.ReadAt(end, {chunk_, chunk_size_});
         if (read.error) {
-            scan.error = read.error;
-            break;
+            return read.error;
         }
         held = chunk_ - carry;
         held_end = chunk_ + read.count;
         base = keep_from;
         file_ended = read.count < chunk_size_;
     }
-    return scan;
+    return {};
 }
 
 }  // namespace kevo

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -20,17 +21,18 @@ struct ChainHit {
     bool operator==(const ChainHit&) const = default;
 };
 
-struct ChainScan {
-    std::vector<ChainHit> hits;  // every key met, in file order
-    std::error_code error;       // the read error that cut the scan short
-};
-
 // Follows the simulator's chain of keys through a file: a window as wide as the key expected next
 // slides over the bytes, and each key met sets the width for the one after it. The file is read in
 // chunks into one buffer, so memory stays the same whatever the file's size, and each chunk is
-// searched for the keys of the current width instead of comparing every window in turn.
+// searched for the keys of the current width instead of comparing every window in turn. Hits are
+// handed on as they are met and never gathered, since a file may meet a key every ten bytes or so
+// ("PadLock" sets the width to its own).
 class ChainScanner {
 public:
+    // Takes each key met, in file order, once its value byte has been read (or the file has
+    // ended before it); returns false to end the scan there.
+    using HitHandler = std::function<bool(const ChainHit& hit)>;
+
     static constexpr std::size_t kDefaultChunkSize = std::size_t{256} << 10;
 
     // Throws std::invalid_argument for a chunk size of 0. An unsupported method falls back to the
@@ -38,7 +40,9 @@ public:
     explicit ChainScanner(std::size_t chunk_size = kDefaultChunkSize,
                           SearchMethod method = KeyFinder::Fastest());
 
-    ChainScan Scan(ByteFile& file);
+    // Returns the read error that cut the scan short; none when the chain or the file ended, or
+    // the handler ended the scan.
+    std::error_code Scan(ByteFile& file, const HitHandler& on_hit);
 
 private:
     std::size_t chunk_size_;

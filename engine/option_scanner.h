@@ -1,10 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "engine/byte_file.h"
 #include "engine/chain_scanner.h"
@@ -13,32 +13,42 @@
 
 namespace kevo {
 
-struct KeyHit {
-    int key;                       // index into OptionKeys
-    std::uint64_t value_position;  // 1-based byte position of the value digit (key end + 3)
-    bool value_used;               // false when the value byte was no digit or lay past the end
-};
-
+// What a pass did, counted per key (indexed like OptionKeys): a summary of fixed size, however
+// many keys a file makes the chain meet.
 struct PassResult {
+    using Counts = std::array<std::uint64_t, OptionKeys.size()>;
+
     PassStatus status = PassStatus::Ok;
-    std::error_code error;     // the system's reason when status is not Ok
-    std::vector<KeyHit> hits;  // every key met, in file order
+    std::error_code error;  // the system's reason when status is not Ok
+    // How often the chain met each key.
+    Counts times_met{};
+    // Of those, how many values the pass used: for the load pass, the values the key's cells can
+    // take (the last of them is what the cells hold); for the save pass, the digits written.
+    Counts values_used{};
 
     bool ok() const { return status == PassStatus::Ok; }
+    bool Met(int key) const { return times_met.at(static_cast<std::size_t>(key)) != 0; }
+    // How many keys the chain met in all.
+    std::uint64_t HitCount() const;
 };
 
 // The load pass: follows the chain of keys through the file and reads each met key's value digit
-// into the state. Opens the file for reading only and never creates one; a failure changes no
-// cell. A value byte that is no digit, or lies past the end, leaves its cells as they were.
+// into the state; a key met more than once leaves the last of its values. Opens the file for
+// reading only and never creates one. It is all or nothing: a failure changes no cell and counts
+// nothing. A value byte that is no digit, or lies past the end, leaves its cells as they were.
 PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
 
 // The save pass: runs the same scan and overwrites each met key's value digit from the state, in
-// place. Opens an existing file for reading and writing; never creates, grows or truncates it, and
-// only replaces bytes that hold a digit. Success means the new digits are on the disk.
+// place, before it looks further. Opens an existing file for reading and writing; never creates,
+// grows or truncates it, and only replaces bytes that hold a digit. Success means the new digits
+// are on the disk. A read that fails part way returns ReadFailed with the digits of the keys met
+// before it already written: each holds its key's value, so the file is sound, only not every key
+// got its digit. The counts tell what was met and written before any failure.
 PassResult WriteOptions(const std::filesystem::path& file, const OptionState& state);
 
 // The two passes over a file already open, reading it in chunks of the given size. The load pass
-// leaves the file open; the save pass syncs and closes it, as its last two steps can still fail.
+// leaves the file open; the save pass syncs and closes it once the scan has ended, as those last
+// two steps can still fail.
 PassResult ReadOptions(ByteFile& file, OptionState& state,
                        std::size_t chunk_size = ChainScanner::kDefaultChunkSize);
 PassResult WriteOptions(ByteFile& file, const OptionState& state,

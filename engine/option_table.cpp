@@ -50,8 +50,12 @@ int FindKey(std::string_view window) {
     return -1;
 }
 
+bool Decodes(const OptionKey& key, char digit) {
+    return IsAsciiDigit(digit) && (key.kind == KeyKind::Boolean || digit - '0' <= kMapFilterMax);
+}
+
 bool DecodeValue(const OptionKey& key, char digit, OptionState& state) {
-    if (!IsAsciiDigit(digit)) {
+    if (!Decodes(key, digit)) {
         return false;
     }
     if (key.kind == KeyKind::Boolean) {
@@ -59,9 +63,6 @@ bool DecodeValue(const OptionKey& key, char digit, OptionState& state) {
         return true;
     }
     const int filter = digit - '0';
-    if (filter > kMapFilterMax) {
-        return false;
-    }
     for (int bit = 0; bit < kMapFilterBits; ++bit) {
         state.Set(key.group, key.index + bit, (filter >> bit) & 1 ? kOn : kOff);
     }

@@ -103,8 +103,12 @@ inline constexpr bool IsAsciiDigit(char c) {
 // can match.
 int FindKey(std::string_view window);
 
-// Decodes a value digit of a key into its cells. Returns false, changing nothing, when the byte
-// is not an ASCII digit or, for the map filter, is '8' or '9'.
+// Whether the byte is a value the key's cells can take: an ASCII digit, for the map filter '0'
+// to '7'.
+bool Decodes(const OptionKey& key, char digit);
+
+// Decodes a value digit of a key into its cells. Returns false, changing nothing, when Decodes
+// refuses the byte.
 bool DecodeValue(const OptionKey& key, char digit, OptionState& state);
 
 // The digit that stores the key's cells: '0' or '1' for a boolean key, '0' to '7' for the map

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/chain_scanner.h"
 #include "engine/option_scanner.h"
+#include "engine/testing/collect_hits.h"
 #include "engine/testing/memory_file.h"
 #include "engine/testing/plain_scanner.h"
 
@@ -20,8 +21,8 @@ namespace {
 using kevo::test::MemoryFile;
 
 // Small chunks put keys across chunk boundaries; the default is what the passes use.
-constexpr std::array<std::size_t, 8> kChunkSizes = {1, 2, 3, 7, 16, 17, 64,
-                                                    kevo::ChainScanner::kDefaultChunkSize};
+constexpr std::array<std::size_t, 8> kChunkSizes = {
+    1, 2, 3, 7, 16, 17, 64, kevo::ChainScanner::kDefaultChunkSize};
 constexpr std::size_t kCellBytes = 3;  // 17 cells, one bit each
 constexpr std::size_t kHeaderSize = 2 + kCellBytes;
 constexpr int kBitsPerByte = 8;
@@ -51,27 +52,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t chunk = kChunkSizes[data[0] % kChunkSizes.size()];
-    const auto method = (data[1] & 1) != 0 ? kevo::SearchMethod::Avx2 : kevo::SearchMethod::Horspool;
+    const auto method =
+        (data[1] & 1) != 0 ? kevo::SearchMethod::Avx2 : kevo::SearchMethod::Horspool;
     const kevo::OptionState cells = CellsFrom(data + 2);
     const std::string bytes(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
 
     const std::vector<kevo::ChainHit> plain = kevo::test::PlainScan(bytes);
     MemoryFile scanned(bytes);
     kevo::ChainScanner scanner(chunk, method);
-    const kevo::ChainScan fast = scanner.Scan(scanned);
+    const kevo::test::CollectedScan fast = kevo::test::CollectHits(scanner, scanned);
     Require(!fast.error);
     Require(fast.hits == plain);
 
-    kevo::OptionState loaded;
+    // The load starts from the cells of the header and must end where decoding every hit in
+    // file order ends.
+    kevo::OptionState loaded = CellsFrom(data + 2);
+    kevo::OptionState expected = CellsFrom(data + 2);
+    kevo::test::PlainLoad(plain, expected);
     MemoryFile load_file(bytes);
     const kevo::PassResult load = kevo::ReadOptions(load_file, loaded, chunk);
-    Require(load.ok() && load.hits.size() == plain.size());
+    Require(load.ok() && load.HitCount() == plain.size());
     Require(load_file.bytes() == bytes);
+    for (kevo::OptionGroup group : {kevo::OptionGroup::ViewFlags, kevo::OptionGroup::PlaneFlags}) {
+        for (int i = 0; i < kevo::OptionState::CellCount(group); ++i) {
+            Require(loaded.Get(group, i) == expected.Get(group, i));
+        }
+    }
 
-    std::set<std::uint64_t> writable;
+    // Each digit value met, by byte offset, with the digit its key's cells encode.
+    std::map<std::uint64_t, char> writable;
     for (const kevo::ChainHit& hit : plain) {
         if (hit.value && kevo::IsAsciiDigit(*hit.value)) {
-            writable.insert(hit.value_position - 1);
+            writable[hit.value_position - 1] =
+                kevo::EncodeValue(kevo::OptionKeys[static_cast<std::size_t>(hit.key)], cells);
         }
     }
     MemoryFile save_file(bytes);
@@ -79,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& saved = save_file.bytes();
     Require(saved.size() == bytes.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
-        Require(writable.count(i) != 0 ? kevo::IsAsciiDigit(saved[i]) : saved[i] == bytes[i]);
+        const auto digit = writable.find(i);
+        Require(saved[i] == (digit != writable.end() ? digit->second : bytes[i]));
     }
     return 0;
 }

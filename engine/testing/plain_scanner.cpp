@@ -35,4 +35,12 @@ std::vector<ChainHit> PlainScan(std::string_view bytes) {
     return hits;
 }
 
+void PlainLoad(const std::vector<ChainHit>& hits, OptionState& state) {
+    for (const ChainHit& hit : hits) {
+        if (hit.value) {
+            DecodeValue(OptionKeys[static_cast<std::size_t>(hit.key)], *hit.value, state);
+        }
+    }
+}
+
 }  // namespace kevo::test

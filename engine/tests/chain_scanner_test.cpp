@@ -11,6 +11,7 @@
 
 #include "engine/chain_scanner.h"
 #include "engine/option_table.h"
+#include "engine/testing/collect_hits.h"
 #include "engine/testing/memory_file.h"
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
@@ -52,7 +53,7 @@ std::vector<ChainHit> FastScan(std::string_view bytes, std::size_t chunk_size,
                                SearchMethod method) {
     MemoryFile file{std::string(bytes)};
     ChainScanner scanner(chunk_size, method);
-    ChainScan scan = scanner.Scan(file);
+    test::CollectedScan scan = test::CollectHits(scanner, file);
     EXPECT_FALSE(scan.error);
     return std::move(scan.hits);
 }
@@ -269,12 +270,50 @@ const PropertyRow kPropertyRows[] = {
 INSTANTIATE_TEST_SUITE_P(Generated, ScanPropertyTest, ::testing::ValuesIn(kPropertyRows),
                          [](const auto& info) { return info.param.name; });
 
-TEST(ScanTest, ReadErrorIsReturned) {
-    MemoryFile file(test::FullChain("111111111111111"), MemoryFile::Fault::ReadError, 1);
-    ChainScanner scanner(16);
-    const ChainScan scan = scanner.Scan(file);
+TEST(ScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {
+    const std::string bytes = test::FullChain("111111111111111");
+    constexpr std::size_t kChunk = 64;
+    MemoryFile file(bytes, MemoryFile::Fault::ReadError, 1);
+    ChainScanner scanner(kChunk);
+    const test::CollectedScan scan = test::CollectHits(scanner, file);
     EXPECT_EQ(scan.error, std::make_error_code(std::errc::io_error));
     EXPECT_EQ(file.reads(), 2);
+    // Only the first chunk was read: the hits are those whose value lies in it.
+    std::vector<ChainHit> before_the_error;
+    for (const ChainHit& hit : PlainScan(bytes)) {
+        if (hit.value_position <= kChunk) {
+            before_the_error.push_back(hit);
+        }
+    }
+    ASSERT_FALSE(before_the_error.empty());
+    EXPECT_EQ(scan.hits, before_the_error);
+}
+
+TEST(ScanTest, HandlerEndsTheScan) {
+    const std::string bytes = test::FullChain("111111111111111");
+    constexpr std::size_t kTaken = 3;
+    for (std::size_t chunk : {std::size_t{16}, ChainScanner::kDefaultChunkSize}) {
+        MemoryFile file(bytes);
+        ChainScanner scanner(chunk);
+        std::vector<ChainHit> hits;
+        const std::error_code error = scanner.Scan(file, [&](const ChainHit& hit) {
+            hits.push_back(hit);
+            return hits.size() < kTaken;
+        });
+        EXPECT_FALSE(error);
+        const std::vector<ChainHit> plain = PlainScan(bytes);
+        EXPECT_EQ(hits, std::vector<ChainHit>(plain.begin(), plain.begin() + kTaken))
+            << "chunk " << chunk;
+    }
+}
+
+TEST(ScanTest, OneScannerScansFileAfterFile) {
+    ChainScanner scanner(16);
+    for (const std::string& bytes : {test::FullChain("111111111111111"),
+                                     test::FullChain("000000000000000", {"CrashRecovery"})}) {
+        MemoryFile file(bytes);
+        EXPECT_EQ(test::CollectHits(scanner, file).hits, PlainScan(bytes));
+    }
 }
 
 TEST(ScanTest, ZeroChunkSizeIsRefused) {

@@ -29,6 +29,27 @@ std::string FullChain(std::string_view digits, std::initializer_list<std::string
     return bytes;
 }
 
+std::string ChainToPadLock(char digit) {
+    return FullChain(std::string(OptionKeys.size(), digit),
+                     {"PadLock", "MiniHUD", "AwacsViewFilter"});
+}
+
+std::string PadLocks(std::string_view digits) {
+    std::string bytes;
+    for (const char digit : digits) {
+        bytes += Entry("PadLock", digit);
+    }
+    return bytes;
+}
+
+std::size_t KeyRow(std::string_view key) {
+    const int row = FindKey(key);
+    if (row < 0) {
+        throw std::invalid_argument("no such key");
+    }
+    return static_cast<std::size_t>(row);
+}
+
 std::string ReadWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

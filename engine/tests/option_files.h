@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -17,6 +18,17 @@ std::string Entry(std::string_view key, char digit);
 // digits[i]; the keys named in `left_out` are not written.
 std::string FullChain(std::string_view digits,
                       std::initializer_list<std::string_view> left_out = {});
+
+// The keys from "Immortal" to "AircraftSwitching" in table order, each carrying `digit`, after
+// a first line. "AircraftSwitching" sets the width to that of "PadLock", which sets it to its own,
+// so any number of "PadLock" entries may follow and all are met.
+std::string ChainToPadLock(char digit);
+
+// One "PadLock" entry per digit, back to back.
+std::string PadLocks(std::string_view digits);
+
+// The row of the key in OptionKeys; throws std::invalid_argument for a text that is no key.
+std::size_t KeyRow(std::string_view key);
 
 std::string ReadWhole(const std::filesystem::path& file);
 

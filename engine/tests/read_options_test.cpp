@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "cell_text.h"
 #include "engine/option_scanner.h"
 #include "engine/testing/memory_file.h"
+#include "engine/testing/plain_scanner.h"
+#include "file_generator.h"
 #include "option_files.h"
 #include "temp_folder.h"
 
@@ -16,9 +20,12 @@ namespace kevo {
 namespace {
 
 using test::CellText;
+using test::ChainToPadLock;
 using test::Entry;
 using test::FullChain;
+using test::KeyRow;
 using test::MemoryFile;
+using test::PadLocks;
 using test::SetCells;
 using test::TempFolder;
 
@@ -64,6 +71,16 @@ std::vector<LoadRow> LoadRows() {
          "00001110 000000000"},
         {"FileWithoutKeysChangesNothing", "[MAIN]\nnothing here\n", std::string(kAllOn),
          std::string(kAllOn)},
+        // After "AircraftSwitching" every "PadLock" is met; the cells left unmet stay on.
+        {"LastOfRepeatedKeysWins", ChainToPadLock('0') + PadLocks("1110"), std::string(kAllOn),
+         "00001110 000000001"},
+        {"LastOfRepeatedKeysWinsOn", ChainToPadLock('0') + PadLocks("0001"), std::string(kAllOn),
+         "00001110 100000001"},
+        {"NonDigitAfterARepeatLeavesTheEarlierValue", ChainToPadLock('0') + PadLocks("0x"),
+         std::string(kAllOn), "00001110 000000001"},
+        {"ValuePastTheEndAfterARepeatLeavesTheEarlierValue",
+         ChainToPadLock('0') + PadLocks("0") + "PadLock =", std::string(kAllOn),
+         "00001110 000000001"},
     };
     // Every map digit, the other values all '0'; 8 and 9 leave the three map cells as they were.
     const std::string map_cells[] = {"000", "100", "010", "110", "001",
@@ -96,20 +113,70 @@ TEST_P(LoadPassTest, SetsTheCellsOfTheKeysMet) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadPassTest, ::testing::ValuesIn(LoadRows()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(LoadPassTest, ReportsEveryKeyMetAndWhetherItsValueWasUsed) {
-    const std::string bytes = "\n" + Entry("Immortal", '1') + Entry("CrashRecovery", 'x') +
-                              Entry("CivTraffic", '0') + Entry("UnlimitedFuel", '1').substr(0, 15);
+TEST(LoadPassTest, CountsEveryKeyMetAndTheValuesUsed) {
+    // PadLock four times, once with a letter; MiniHUD with the first letter of the next key where
+    // its digit belongs; AwacsViewFilter with an 8, which it cannot take.
+    const std::string bytes =
+        ChainToPadLock('1') + PadLocks("10x1") + "MiniHUD =" + Entry("AwacsViewFilter", '8');
     OptionState state;
     MemoryFile file(bytes);
     const PassResult result = ReadOptions(file, state);
     ASSERT_TRUE(result.ok());
-    const std::vector<std::tuple<int, std::uint64_t, bool>> expected{
-        {0, 12, true}, {1, 12 + 16, false}, {2, 28 + 13, true}, {3, 41 + 16, false}};
-    std::vector<std::tuple<int, std::uint64_t, bool>> met;
-    for (const KeyHit& hit : result.hits) {
-        met.emplace_back(hit.key, hit.value_position, hit.value_used);
+    PassResult::Counts met{};
+    met.fill(1);
+    met[KeyRow("PadLock")] = 4;
+    PassResult::Counts used = met;
+    used[KeyRow("PadLock")] = 3;
+    used[KeyRow("MiniHUD")] = 0;
+    used[KeyRow("AwacsViewFilter")] = 0;
+    EXPECT_EQ(result.times_met, met);
+    EXPECT_EQ(result.values_used, used);
+    EXPECT_EQ(result.HitCount(), OptionKeys.size() + 3);
+    EXPECT_TRUE(result.Met(static_cast<int>(KeyRow("MiniHUD"))));
+
+    MemoryFile broken("\n" + Entry("Immortal", '1') + Entry("CivTraffic", '1'));
+    const PassResult one = ReadOptions(broken, state);
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one.HitCount(), 1u);
+    EXPECT_TRUE(one.Met(static_cast<int>(KeyRow("Immortal"))));
+    EXPECT_FALSE(one.Met(static_cast<int>(KeyRow("CivTraffic"))));
+}
+
+// Whatever the file, the load leaves the cells as decoding every hit in file order would.
+TEST(LoadPassTest, GeneratedFilesLoadAsEveryHitDecodedInTurn) {
+    constexpr int kFiles = 300;
+    constexpr std::size_t kMaxSize = 3000;
+    std::mt19937_64 cells_rng(2);
+    for (int n = 0; n < kFiles; ++n) {
+        const std::string bytes =
+            test::FileGenerator(kFiles + n).Make(static_cast<std::size_t>(n) * kMaxSize / kFiles);
+        std::string before(kAllOff);
+        for (char& cell : before) {
+            if (cell != ' ') {
+                cell = cells_rng() % 2 ? kOn : kOff;
+            }
+        }
+        OptionState expected;
+        SetCells(expected, before);
+        const std::vector<ChainHit> hits = test::PlainScan(bytes);
+        test::PlainLoad(hits, expected);
+        PassResult::Counts met{};
+        PassResult::Counts used{};
+        for (const ChainHit& hit : hits) {
+            const auto row = static_cast<std::size_t>(hit.key);
+            ++met[row];
+            used[row] += hit.value && Decodes(OptionKeys[row], *hit.value) ? 1 : 0;
+        }
+
+        OptionState state;
+        SetCells(state, before);
+        MemoryFile file(bytes);
+        const PassResult result = ReadOptions(file, state, 64);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(CellText(state), CellText(expected)) << "file " << n;
+        EXPECT_EQ(result.times_met, met) << "file " << n;
+        EXPECT_EQ(result.values_used, used) << "file " << n;
     }
-    EXPECT_EQ(met, expected);
 }
 
 TEST(LoadPassTest, SecondFileLackingAKeyLeavesWhatTheFirstSet) {
@@ -123,15 +190,24 @@ TEST(LoadPassTest, SecondFileLackingAKeyLeavesWhatTheFirstSet) {
     EXPECT_EQ(CellText(state), "00001110 000000001");
 }
 
-TEST(LoadPassTest, ObserverHearsTheCellsSetInFileOrder) {
+TEST(LoadPassTest, ObserverHearsEachCellMetOnceWithItsFinalValue) {
+    using Heard = std::tuple<OptionGroup, int, char>;
     OptionState state;
-    std::vector<std::tuple<OptionGroup, int, char>> heard;
+    std::vector<Heard> heard;
     state.SetObserver(
         [&](OptionGroup group, int index, char value) { heard.emplace_back(group, index, value); });
-    MemoryFile file("\n" + Entry("Immortal", '1') + Entry("CrashRecovery", '2'));
+    MemoryFile file(ChainToPadLock('1') + PadLocks("1012"));
     ASSERT_TRUE(ReadOptions(file, state).ok());
-    const std::vector<std::tuple<OptionGroup, int, char>> expected{
-        {OptionGroup::PlaneFlags, 7, kOn}, {OptionGroup::PlaneFlags, 1, kOff}};
+    std::vector<Heard> expected;
+    for (const OptionKey& key : OptionKeys) {
+        if (key.text == "PadLock") {
+            expected.emplace_back(key.group, key.index, kOff);
+            break;
+        }
+        expected.emplace_back(key.group, key.index, kOn);
+    }
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(heard, expected);
 }
 
@@ -144,7 +220,7 @@ TEST(LoadPassTest, ReadFailingPartWayChangesNoCell) {
     const PassResult result = ReadOptions(file, state, 64);
     EXPECT_EQ(result.status, PassStatus::ReadFailed);
     EXPECT_TRUE(result.error);
-    EXPECT_TRUE(result.hits.empty());
+    EXPECT_EQ(result.HitCount(), 0u);
     EXPECT_EQ(CellText(state), kAllOff);
     EXPECT_FALSE(heard);
 }

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <ostream>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,12 @@ namespace kevo {
 namespace {
 
 using test::CellText;
+using test::ChainToPadLock;
 using test::Entry;
 using test::FullChain;
+using test::KeyRow;
 using test::MemoryFile;
+using test::PadLocks;
 using test::SetCells;
 using test::TempFolder;
 
@@ -70,6 +74,8 @@ std::vector<SaveRow> SaveRows() {
          std::string(kAllOn), FullChain("111111111111117") + trailer},
         {"FileWithoutKeysIsUnchanged", "[MAIN]\n  Nothing =0\n", std::string(kAllOn),
          "[MAIN]\n  Nothing =0\n"},
+        {"EveryRepeatOfAKeyGetsItsDigit", ChainToPadLock('0') + PadLocks("0129x0"),
+         std::string(kAllOn), ChainToPadLock('1') + PadLocks("1111x1")},
     };
 }
 
@@ -118,17 +124,20 @@ TEST(SavePassTest, FindsTheKeysWhereTheyAreAtSaveTime) {
               "[MAIN]\n  Briefing =a longer line\n" + FullChain("111001111111117", {"CivTraffic"}));
 }
 
-TEST(SavePassTest, ReportsWhichValuesWereWritten) {
+TEST(SavePassTest, CountsTheKeysMetAndTheDigitsWritten) {
     OptionState state;
     MemoryFile file("\n" + Entry("Immortal", '1') + Entry("CrashRecovery", 'x') +
                     Entry("CivTraffic", '0') + "UnlimitedFuel =");
     const PassResult result = WriteOptions(file, state);
     ASSERT_TRUE(result.ok());
-    std::vector<bool> written;
-    for (const KeyHit& hit : result.hits) {
-        written.push_back(hit.value_used);
+    PassResult::Counts met{};
+    PassResult::Counts written{};
+    for (std::string_view key : {"Immortal", "CrashRecovery", "CivTraffic", "UnlimitedFuel"}) {
+        met[KeyRow(key)] = 1;
     }
-    EXPECT_EQ(written, (std::vector<bool>{true, false, true, false}));
+    written[KeyRow("Immortal")] = written[KeyRow("CivTraffic")] = 1;
+    EXPECT_EQ(result.times_met, met);
+    EXPECT_EQ(result.values_used, written);
     EXPECT_EQ(file.writes(), 2);
     EXPECT_TRUE(file.synced());
     EXPECT_TRUE(file.closed());
@@ -151,24 +160,29 @@ TEST(SavePassTest, GeneratedFilesChangeOnlyAtDigitValuePositions) {
             }
         }
         SetCells(state, cells);
-        std::set<std::uint64_t> writable;
+        // The byte offset of each digit value met, with the digit its key's cells encode.
+        std::map<std::uint64_t, char> writable;
         for (const ChainHit& hit : test::PlainScan(before)) {
             if (hit.value && IsAsciiDigit(*hit.value)) {
-                writable.insert(hit.value_position - 1);
+                writable[hit.value_position - 1] =
+                    EncodeValue(OptionKeys[static_cast<std::size_t>(hit.key)], state);
             }
         }
         MemoryFile file(before);
-        ASSERT_TRUE(WriteOptions(file, state, 64).ok());
+        const PassResult result = WriteOptions(file, state, 64);
+        ASSERT_TRUE(result.ok());
         const std::string& after = file.bytes();
         ASSERT_EQ(after.size(), before.size()) << "file " << n;
         for (std::size_t i = 0; i < after.size(); ++i) {
-            if (writable.count(i) != 0) {
-                EXPECT_TRUE(IsAsciiDigit(after[i])) << "file " << n << " byte " << i;
-            } else {
-                EXPECT_EQ(after[i], before[i]) << "file " << n << " byte " << i;
-            }
+            const auto digit = writable.find(i);
+            EXPECT_EQ(after[i], digit != writable.end() ? digit->second : before[i])
+                << "file " << n << " byte " << i;
         }
         EXPECT_EQ(file.writes(), static_cast<int>(writable.size())) << "file " << n;
+        EXPECT_EQ(
+            std::accumulate(result.values_used.begin(), result.values_used.end(), std::uint64_t{0}),
+            writable.size())
+            << "file " << n;
     }
 }
 
@@ -216,14 +230,27 @@ const FaultRow kFaultRows[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaultRows),
                          [](const auto& info) { return info.param.name; });
 
-TEST(SaveFaultTest, ReadFailingPartWayWritesNothing) {
+// The digits are written as the keys are met, so a read that fails part way leaves those met
+// before it with their new digits and the rest as they were: every value is still one the file
+// may hold.
+TEST(SaveFaultTest, ReadFailingPartWayLeavesTheDigitsWrittenBeforeIt) {
+    constexpr std::size_t kChunk = 64;
+    constexpr int kGoodReads = 2;
     const std::string before = FullChain("000000000000000");
-    MemoryFile file(before, MemoryFile::Fault::ReadError, 2);
+    const std::string saved = FullChain("111111111111117");
+    const std::size_t read_before_the_error = kGoodReads * kChunk;
+    ASSERT_LT(read_before_the_error, before.size());
+    MemoryFile file(before, MemoryFile::Fault::ReadError, kGoodReads);
     OptionState state;
     SetCells(state, kAllOn);
-    EXPECT_EQ(WriteOptions(file, state, 64).status, PassStatus::ReadFailed);
-    EXPECT_EQ(file.writes(), 0);
-    EXPECT_EQ(file.bytes(), before);
+    const PassResult result = WriteOptions(file, state, kChunk);
+    EXPECT_EQ(result.status, PassStatus::ReadFailed);
+    EXPECT_EQ(result.error, std::errc::io_error);
+    EXPECT_GT(file.writes(), 0);
+    EXPECT_EQ(file.bytes(),
+              saved.substr(0, read_before_the_error) + before.substr(read_before_the_error));
+    EXPECT_TRUE(result.Met(0));
+    EXPECT_FALSE(result.Met(static_cast<int>(KeyRow("AwacsViewFilter"))));
 }
 
 TEST(SavePassTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {

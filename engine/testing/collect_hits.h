@@ -1,0 +1,20 @@
+#pragma once
+
+#include <system_error>
+#include <vector>
+
+#include "engine/byte_file.h"
+#include "engine/chain_scanner.h"
+
+namespace kevo::test {
+
+struct CollectedScan {
+    std::vector<ChainHit> hits;  // every key met, in file order
+    std::error_code error;
+};
+
+// Runs the scan to its end and keeps every hit, for comparing with the plain scanner. Only tests
+// do this: the files they scan are small.
+CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file);
+
+}  // namespace kevo::test
