@@ -31,6 +31,16 @@ bool BreaksTheChain(std::string_view key) {
     return static_cast<int>(key.size()) == OptionKeys.front().next_width;
 }
 
+// Writes `block` over and over until the file holds `size` bytes, the last copy cut short.
+void WriteRepeated(std::ofstream& out, std::string_view block, std::uint64_t size) {
+    for (std::uint64_t written = 0; written < size;) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written));
+        out.write(block.data(), static_cast<std::streamsize>(count));
+        written += count;
+    }
+}
+
 }  // namespace
 
 void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size) {
@@ -67,6 +77,33 @@ void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size) {
             block.clear();
         }
     }
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+void WriteRepeatedKeyFile(const std::filesystem::path& file, std::uint64_t size) {
+    const auto self_width = std::find_if(OptionKeys.begin(), OptionKeys.end(), [](const auto& key) {
+        return static_cast<std::size_t>(key.next_width) == key.text.size();
+    });
+    if (self_width == OptionKeys.end()) {
+        throw std::logic_error("no key sets the width to its own");
+    }
+    std::string head = "[MAIN]\n";
+    for (const OptionKey& key : OptionKeys) {
+        head += "  " + std::string(key.text) + " =1\n";
+        if (static_cast<std::size_t>(key.next_width) == self_width->text.size()) {
+            break;
+        }
+    }
+    const std::string entry = std::string(self_width->text) + " =1";
+    std::string block;
+    while (block.size() < kBlockSize) {
+        block += entry;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    WriteRepeated(out, block, size > head.size() ? size - head.size() : 0);
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + file.string());
     }
