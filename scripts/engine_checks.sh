@@ -21,7 +21,7 @@ common=(
 
 echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$sanitize_dir" "${common[@]}" >/dev/null
-cmake --build "$sanitize_dir" --target kevo_engine_tests --parallel "$jobs"
+cmake --build "$sanitize_dir" --target kevo_engine_tests kevo_engine_heap_tests --parallel "$jobs"
 ctest --test-dir "$sanitize_dir/engine" --output-on-failure --parallel "$jobs"
 
 echo "== scanner fuzzer for $fuzz_seconds s"
