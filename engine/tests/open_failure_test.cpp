@@ -14,7 +14,7 @@
 #include "engine/option_scanner.h"
 #include "engine/random_access_file.h"
 #include "option_files.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace kevo {
 namespace {
@@ -38,10 +38,10 @@ void PrintTo(const OpenRow& row, std::ostream* out) {
 }
 
 const OpenRow kOpenRows[] = {
-    {"MissingFile", [](const TempFolder& folder) { return folder.path() / "gone.mis"; },
+    {"MissingFile", [](const TempFolder& folder) { return folder.Path() / "gone.mis"; },
      PassStatus::NotFound},
     {"MissingFolder",
-     [](const TempFolder& folder) { return folder.path() / "no folder" / "gone.mis"; },
+     [](const TempFolder& folder) { return folder.Path() / "no folder" / "gone.mis"; },
      PassStatus::NotFound},
     {"PathThroughAFile",
      [](const TempFolder& folder) { return folder.Write("plain.mis", "x") / "inner.mis"; },
@@ -49,14 +49,14 @@ const OpenRow kOpenRows[] = {
     {"EmptyPath", [](const TempFolder&) { return std::filesystem::path(); }, PassStatus::NotFound},
     {"Folder",
      [](const TempFolder& folder) {
-         std::filesystem::create_directory(folder.path() / "missions.mis");
-         return folder.path() / "missions.mis";
+         std::filesystem::create_directory(folder.Path() / "missions.mis");
+         return folder.Path() / "missions.mis";
      },
      PassStatus::NotAFile},
     // Opening a pipe would wait for a writer; it must be refused at once instead.
     {"Pipe",
      [](const TempFolder& folder) {
-         const auto pipe = folder.path() / "pipe.trk";
+         const auto pipe = folder.Path() / "pipe.trk";
          if (::mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR) != 0) {
              throw std::system_error(errno, std::generic_category(), "mkfifo");
          }

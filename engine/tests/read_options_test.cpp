@@ -14,7 +14,7 @@
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
 #include "option_files.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace kevo {
 namespace {

@@ -12,7 +12,7 @@
 #include "prefs/caption_table.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace kevo {
 namespace {

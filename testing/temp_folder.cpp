@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,7 +11,7 @@
 namespace kevo::test {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kevo-prefs-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kevo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
     }
@@ -19,7 +19,11 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+    // Tests take write and read rights away from the folder and its files; give them back so
+    // that everything can go.
     std::error_code error;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
     for (auto it = std::filesystem::recursive_directory_iterator(path_, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
@@ -34,6 +38,12 @@ void TempFolder::WriteBytes(const std::filesystem::path& file, std::string_view 
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+std::filesystem::path TempFolder::Write(std::string_view name, std::string_view bytes) const {
+    const std::filesystem::path file = path_ / name;
+    WriteBytes(file, bytes);
+    return file;
 }
 
 std::string TempFolder::ReadBytes(const std::filesystem::path& file) {

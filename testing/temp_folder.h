@@ -16,6 +16,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+    // Writes a file of exactly these bytes into the folder and returns its path.
+    std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
 
     static void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
     static std::string ReadBytes(const std::filesystem::path& file);
