@@ -23,14 +23,13 @@ using test::CellText;
 using test::ChainToPadLock;
 using test::Entry;
 using test::FullChain;
+using test::kAllOff;
+using test::kAllOn;
 using test::KeyRow;
 using test::MemoryFile;
 using test::PadLocks;
 using test::SetCells;
 using test::TempFolder;
-
-constexpr std::string_view kAllOff = "00000000 000000000";
-constexpr std::string_view kAllOn = "11111111 111111111";
 
 struct LoadRow {
     std::string name;
