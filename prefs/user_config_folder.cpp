@@ -23,7 +23,7 @@ std::filesystem::path UserConfigFolder() {
 #else
 namespace {
 
-// The base directory rules of the freedesktop.org specification: a relative or empty value is
+// The XDG base directory rules: a relative or empty value is
 // to be ignored as if unset.
 std::filesystem::path AbsoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
