@@ -23,8 +23,7 @@ std::filesystem::path UserConfigFolder() {
 #else
 namespace {
 
-// The XDG base directory rules: a relative or empty value is
-// to be ignored as if unset.
+// The XDG base directory rules: a relative or empty value is ignored as if unset.
 std::filesystem::path AbsoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) {
