@@ -12,7 +12,7 @@ build_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-gtk-platformtheme
     libgl-dev libxkbcommon-dev
-    fonts-dejavu-core fonts-dejavu-extra
+    fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )
 # What the tests need on top.
 test_packages=(

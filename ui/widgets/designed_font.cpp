@@ -11,8 +11,10 @@ namespace {
 constexpr double kDesignDotsPerInch = 96.0;
 constexpr double kPointsPerInch = 72.0;
 
+// Liberation Sans is as narrow as the designed face, so captions keep to their places; DejaVu
+// Sans is wider but nearly everywhere.
 const QStringList kFamilies{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                            QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+                            QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 
 }  // namespace
 
