@@ -9,6 +9,7 @@ enum class PassStatus {
     AccessDenied,  // the file exists but cannot be opened as the pass needs
     ReadFailed,    // reading the file failed part way
     WriteFailed,   // a write, flush, sync or close failed
+    FileChanged,   // another program changed the file while the save ran; the rest was not written
 };
 
 }  // namespace kevo

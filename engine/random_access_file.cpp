@@ -152,6 +152,14 @@ IoResult RandomAccessFile::WriteAt(std::uint64_t offset, std::span<const char> b
     });
 }
 
+SizeResult RandomAccessFile::Size() {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(AsHandle(handle_), &size)) {
+        return {0, LastError()};
+    }
+    return {static_cast<std::uint64_t>(size.QuadPart), {}};
+}
+
 std::error_code RandomAccessFile::Sync() {
     return FlushFileBuffers(AsHandle(handle_)) ? std::error_code{} : LastError();
 }
@@ -209,6 +217,14 @@ IoResult RandomAccessFile::WriteAt(std::uint64_t offset, std::span<const char> b
         return ::pwrite(static_cast<int>(handle_), bytes.data() + done, bytes.size() - done,
                         static_cast<off_t>(offset + done));
     });
+}
+
+SizeResult RandomAccessFile::Size() {
+    struct stat status {};
+    if (::fstat(static_cast<int>(handle_), &status) != 0) {
+        return {0, LastError()};
+    }
+    return {static_cast<std::uint64_t>(status.st_size), {}};
 }
 
 std::error_code RandomAccessFile::Sync() {

@@ -28,6 +28,7 @@ public:
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override;
     IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override;
+    SizeResult Size() override;
     std::error_code Sync() override;
     std::error_code Close() override;
 

@@ -186,5 +186,17 @@ TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     EXPECT_EQ(test::ReadWhole(path), "abc");
 }
 
+TEST(RandomAccessFileTest, SizeIsTheFileLengthAsItIsNow) {
+    TempFolder folder;
+    const auto path = folder.Write("bytes.mis", "abcdef");
+    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(opened.file->Size().size, 6u);
+    std::filesystem::resize_file(path, 2);
+    const SizeResult size = opened.file->Size();
+    EXPECT_FALSE(size.error);
+    EXPECT_EQ(size.size, 2u);
+}
+
 }  // namespace
 }  // namespace kevo
