@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,9 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const std::error_code error = LastError();
+        if (error.value() == ERROR_SHARING_VIOLATION || error.value() == ERROR_LOCK_VIOLATION) {
+            return {nullptr, PassStatus::InUse, error};
+        }
         // A folder refuses CreateFile as access denied.
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -195,6 +199,14 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
         const auto reason =
             S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument;
         return {nullptr, PassStatus::NotAFile, std::make_error_code(reason)};
+    }
+    // A save holds the whole file locked, so a second save of it, from this copy or another, is
+    // refused instead of mixing its digits with those of the first. The lock belongs to this
+    // open file and ends with its close. Any other refusal means the file system keeps no such
+    // locks, and the save goes on without one.
+    if (mode == AccessMode::ReadWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+        errno == EWOULDBLOCK) {
+        return {nullptr, PassStatus::InUse, LastError()};
     }
     return {std::move(file), PassStatus::Ok, {}};
 }

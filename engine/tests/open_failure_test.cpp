@@ -186,6 +186,32 @@ TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     EXPECT_EQ(test::ReadWhole(path), "abc");
 }
 
+// Two saves of one file at once: the second is refused while the first holds the file, so their
+// digits never mix; loading it meanwhile still works.
+TEST(SaveLockTest, FileHeldForASaveRefusesAnotherSaveAsInUse) {
+    TempFolder folder;
+    const std::string before = FullChain("000000000000000");
+    const auto path = folder.Write("shared.mis", before);
+    OpenedFile first = RandomAccessFile::Open(path, AccessMode::ReadWrite);
+    ASSERT_TRUE(first.file) << first.error.message();
+
+    const OpenedFile second = RandomAccessFile::Open(path, AccessMode::ReadWrite);
+    EXPECT_FALSE(second.file);
+    EXPECT_EQ(second.status, PassStatus::InUse);
+    EXPECT_TRUE(second.error);
+    OptionState state;
+    SetCells(state, kSomeCells);
+    const PassResult refused = WriteOptions(path, state);
+    EXPECT_EQ(refused.status, PassStatus::InUse);
+    EXPECT_EQ(test::ReadWhole(path), before);
+    OptionState loaded;
+    EXPECT_TRUE(ReadOptions(path, loaded).ok());
+
+    ASSERT_FALSE(first.file->Close());
+    EXPECT_TRUE(WriteOptions(path, state).ok()) << "the lock ends with the first save's close";
+    EXPECT_NE(test::ReadWhole(path), before);
+}
+
 TEST(RandomAccessFileTest, SizeIsTheFileLengthAsItIsNow) {
     TempFolder folder;
     const auto path = folder.Write("bytes.mis", "abcdef");
