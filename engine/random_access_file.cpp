@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+// Files over 2 GiB need 64-bit offsets, which a 32-bit build gets from _FILE_OFFSET_BITS=64.
+static_assert(sizeof(off_t) == sizeof(std::uint64_t), "build with _FILE_OFFSET_BITS=64");
 #endif
 
 namespace kevo {
