@@ -104,7 +104,7 @@ TEST_P(OpenFailureTest, SaveFailsAndCreatesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Paths, OpenFailureTest, ::testing::ValuesIn(kOpenRows),
                          [](const auto& info) { return info.param.name; });
 
-TEST(OpenFailureTest, UnreadableFileFailsToLoad) {
+TEST(UnprivilegedOpenTest, UnreadableFileFailsToLoad) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which may read any file; the refusal itself is covered "
                         "by the open error tests";

@@ -395,7 +395,7 @@ TEST(SaveOutsideChangeTest, GeneratedFilesCutShortPartWayNeverGrow) {
     EXPECT_GT(changes_found, 0) << "no change was ever found";
 }
 
-TEST(SavePassTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
+TEST(UnprivilegedSaveTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which may write to any file; the refusal itself is "
                         "covered by the open error tests";

@@ -155,7 +155,7 @@ TEST_P(SaveFallbackTest, FailsWhenUserFolderCannotBeMadeEither) {
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, SaveFallbackTest, ::testing::ValuesIn(kRefusingRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveReadOnlyProgramFolderTest, GoesToUserFolderAndLeavesOldFileAlone) {
+TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFolder) {
     TempFolder program;
     TempFolder user;
     const std::string old = ExpectedFile("/old.mis", "Russian");
