@@ -50,9 +50,10 @@ std::filesystem::path Preferences::FileToRead() const {
 
 void Preferences::LoadPreferences() {
     // All lines are read before line 3 is taken, so a file refused for its length or a read
-    // error leaves the path as it was, just like a missing file.
+    // error leaves the path as it was, just like a missing file; so does a line 3 too long to
+    // be a path.
     const std::optional<PreferencesLines> lines = ReadPreferencesFile(FileToRead());
-    if (lines && lines->count >= kPathLine) {
+    if (lines && lines->count >= kPathLine && lines->path.size() <= kMaxPathLength) {
         current_path_ = CutAtNul(lines->path);
         start_folder_ = current_path_;
     }

@@ -23,7 +23,7 @@ public:
 
     // Reads the program folder's file when there is one, else the user folder's. Always ends
     // with one caption set applied; on any failure that is Russian, and the path changes only
-    // when the file was read whole and has a line 3.
+    // when the file was read whole and has a line 3 no longer than a path.
     void LoadPreferences();
     // Returns whether the file was written. An old file is replaced whole or left as it was.
     bool SavePreferences();
