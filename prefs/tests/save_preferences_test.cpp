@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <latch>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -25,18 +28,24 @@ std::string ExpectedFile(const std::string& path, const std::string& language) {
     return "[Save Path]\r\n\r\n" + path + "\r\n\r\n[Save Language]\r\n\r\n" + language + "\r\n";
 }
 
+// The names in the folder, sorted.
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
+
+// The name under which earlier versions wrote the new file before renaming it.
+constexpr std::string_view kOldTempName = "KEVO_Settings.ini.new";
 
 struct RoundTripRow {
     std::string name;
     std::optional<std::string> old_file;
-    std::optional<std::string> stale_temp;  // left beside the file by a crash during a save
+    // Left beside the file by a crash during a save of an earlier version; saves leave it alone.
+    std::optional<std::string> stale_temp;
     std::string path_given;
     std::string path_stored;
     Language language;
@@ -53,7 +62,7 @@ std::vector<RoundTripRow> RoundTripRows() {
         {"NoOldFile", std::nullopt, std::nullopt, "/games/missions/first.mis",
          "/games/missions/first.mis", Language::English},
         {"ReplacesLongerOldFile", old, std::nullopt, "C:\\x.trk", "C:\\x.trk", Language::Russian},
-        {"OverLongerStaleTempFile", std::nullopt, old + old, "/t.mis", "/t.mis", Language::English},
+        {"BesideStaleTempFile", std::nullopt, old + old, "/t.mis", "/t.mis", Language::English},
         {"CyrillicPath", old, std::nullopt, "/home/пилот/бой.trk", "/home/пилот/бой.trk",
          Language::Ukrainian},
         {"PathWithNulStoredWithout", std::nullopt, std::nullopt, "C:\\m.mis\0"s, "C:\\m.mis",
@@ -73,7 +82,7 @@ TEST_P(SaveRoundTripTest, WritesSevenLinesExactlyAndReadsThemBack) {
         TempFolder::WriteBytes(file, *row.old_file);
     }
     if (row.stale_temp) {
-        TempFolder::WriteBytes(ReplacementFileFor(file), *row.stale_temp);
+        TempFolder::WriteBytes(program.Path() / kOldTempName, *row.stale_temp);
     }
     RecordingSink sink;
     Preferences saver(program.Path(), user, sink);
@@ -85,7 +94,12 @@ TEST_P(SaveRoundTripTest, WritesSevenLinesExactlyAndReadsThemBack) {
 
     const std::string language(LanguageNameOf(row.language));
     EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile(row.path_stored, language));
-    EXPECT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName});
+    std::vector<std::filesystem::path> files{kPreferencesFileName};
+    if (row.stale_temp) {
+        files.emplace_back(kOldTempName);
+        EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kOldTempName), *row.stale_temp);
+    }
+    EXPECT_EQ(FilesIn(program.Path()), files) << "no new file is left";
     EXPECT_FALSE(std::filesystem::exists(user)) << "a writable program folder keeps the file";
 
     Preferences loader(program.Path(), user, sink);
@@ -196,6 +210,60 @@ TEST(SaveFailureTest, FailedRenameKeepsWhatWasThereAndGoesNowhereElse) {
     EXPECT_EQ(TempFolder::ReadBytes(in_place / "kept"), "kept");
     EXPECT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName});
     EXPECT_FALSE(std::filesystem::exists(user));
+}
+
+#ifndef _WIN32
+// A link planted where earlier versions put the new file no longer steers a save anywhere.
+TEST(SaveSafetyTest, LinkPlantedAtTheOldTempNameIsNotFollowed) {
+    TempFolder program;
+    TempFolder user;
+    const auto victim = program.Write("victim.txt", "must stay");
+    std::filesystem::create_symlink(victim, program.Path() / kOldTempName);
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.SetCurrentPath("/m.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+
+    EXPECT_EQ(TempFolder::ReadBytes(victim), "must stay");
+    EXPECT_EQ(std::filesystem::read_symlink(program.Path() / kOldTempName), victim);
+    EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kPreferencesFileName),
+              ExpectedFile("/m.mis", "English"));
+}
+#endif
+
+// Two saves at once (two copies of the program, say) leave one of the two files whole.
+TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
+    constexpr int kRounds = 300;
+    TempFolder program;
+    TempFolder user;
+    RecordingSink sinks[2];
+    Preferences first(program.Path(), user.Path(), sinks[0]);
+    Preferences second(program.Path(), user.Path(), sinks[1]);
+    first.SetCurrentPath("/a/short.mis");
+    first.SetLanguageName("English");
+    second.SetCurrentPath("/a/much/longer/path/to/another/mission/file.trk");
+    second.SetLanguageName("Ukrainian");
+    const std::string files[] = {ExpectedFile(first.CurrentPath(), "English"),
+                                 ExpectedFile(second.CurrentPath(), "Ukrainian")};
+    const auto file = program.Path() / kPreferencesFileName;
+    for (int round = 0; round < kRounds; ++round) {
+        std::latch start(2);
+        bool saved[2] = {};
+        std::thread other([&] {
+            start.arrive_and_wait();
+            saved[1] = second.SavePreferences();
+        });
+        start.arrive_and_wait();
+        saved[0] = first.SavePreferences();
+        other.join();
+        ASSERT_TRUE(saved[0] && saved[1]) << "round " << round;
+        const std::string now = TempFolder::ReadBytes(file);
+        ASSERT_TRUE(now == files[0] || now == files[1]) << "round " << round << ": " << now;
+        ASSERT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName})
+            << "round " << round;
+    }
 }
 
 struct DecisionRow {
