@@ -56,6 +56,7 @@ void Preferences::LoadPreferences() {
     if (lines && lines->count >= kPathLine && lines->path.size() <= kMaxPathLength) {
         current_path_ = CutAtNul(lines->path);
         start_folder_ = current_path_;
+        recorded_path_ = current_path_;
     }
     // A file shorter than seven lines leaves line 7 empty, which names no language.
     const std::optional<Language> language = lines ? FindLanguage(lines->language) : std::nullopt;
@@ -68,15 +69,24 @@ void Preferences::LoadPreferences() {
 }
 
 bool Preferences::SavePreferences() {
-    const std::string bytes = FormatPreferencesFile(current_path_, language_name_);
+    // A CR would end line 3 early and push the language off line 7; such a path cannot be
+    // recorded, so the one recorded before stays, and the language is written all the same.
+    const std::string& path =
+        current_path_.find('\r') == std::string::npos ? current_path_ : recorded_path_;
+    const std::string bytes = FormatPreferencesFile(path, language_name_);
     const ReplaceResult result = ReplaceFile(PreferencesFileIn(program_folder_), bytes);
     const std::optional<std::filesystem::path> fallback = FallbackFolder(result, user_folder_);
-    if (!fallback) {
-        return result == ReplaceResult::Replaced;
+    bool saved = result == ReplaceResult::Replaced;
+    if (fallback) {
+        std::error_code error;
+        std::filesystem::create_directories(*fallback, error);
+        saved =
+            !error && ReplaceFile(PreferencesFileIn(*fallback), bytes) == ReplaceResult::Replaced;
     }
-    std::error_code error;
-    std::filesystem::create_directories(*fallback, error);
-    return !error && ReplaceFile(PreferencesFileIn(*fallback), bytes) == ReplaceResult::Replaced;
+    if (saved) {
+        recorded_path_ = path;
+    }
+    return saved;
 }
 
 void Preferences::ApplyDefaultLanguage() {

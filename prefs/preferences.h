@@ -25,7 +25,8 @@ public:
     // with one caption set applied; on any failure that is Russian, and the path changes only
     // when the file was read whole and has a line 3 no longer than a path.
     void LoadPreferences();
-    // Returns whether the file was written. An old file is replaced whole or left as it was.
+    // Returns whether the file was written. An old file is replaced whole or left as it was. A
+    // current path holding a CR is not recorded: line 3 keeps the path recorded before.
     bool SavePreferences();
 
     void ApplyDefaultLanguage();
@@ -53,6 +54,7 @@ private:
     std::string current_path_;
     std::string start_folder_;
     std::string language_name_;
+    std::string recorded_path_;  // line 3 of the file as last read or written
 };
 
 // Where a save goes after the program folder's answer: only a folder that takes no new file sends

@@ -266,6 +266,57 @@ TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
     }
 }
 
+// A CR in the path would end line 3 early and push the language off line 7.
+struct CarriageReturnRow {
+    const char* name;
+    std::optional<std::string> old_file;
+    std::string expected_line_3;
+};
+
+void PrintTo(const CarriageReturnRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CarriageReturnRow kCarriageReturnRows[] = {
+    {"NothingRecordedBefore", std::nullopt, ""},
+    {"KeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"), "/first.mis"},
+};
+
+class SaveCarriageReturnTest : public ::testing::TestWithParam<CarriageReturnRow> {};
+
+TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguageIs) {
+    const CarriageReturnRow& row = GetParam();
+    TempFolder program;
+    TempFolder user;
+    const auto file = program.Path() / kPreferencesFileName;
+    if (row.old_file) {
+        TempFolder::WriteBytes(file, *row.old_file);
+    }
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.LoadPreferences();
+    saver.SetCurrentPath("/tmp/a\rb.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile(row.expected_line_3, "English"));
+
+    // A good path after it is recorded, and a CR path after that keeps the good one.
+    saver.SetCurrentPath("/good.trk");
+    ASSERT_TRUE(saver.SavePreferences());
+    saver.SetCurrentPath("/tmp/c\rd.mis");
+    saver.SetLanguageName("Ukrainian");
+    ASSERT_TRUE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile("/good.trk", "Ukrainian"));
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/good.trk");
+    EXPECT_EQ(loader.LanguageName(), "Ukrainian");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveCarriageReturnTest, ::testing::ValuesIn(kCarriageReturnRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DecisionRow {
     const char* name;
     ReplaceResult program_folder_result;
