@@ -280,7 +280,7 @@ struct SourceRow {
     const char* name;
     bool program_file;
     bool user_file;
-    bool user_file_newer;
+    int user_file_age_seconds;  // how much older than the program folder's file
     const char* expected_path;
 };
 
@@ -288,16 +288,19 @@ void PrintTo(const SourceRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The user folder holds a file only while saves go there, so its file, where there is one, holds
+// the last save; the dates do not count.
 const SourceRow kSourceRows[] = {
-    {"OnlyProgramFolder", true, false, false, "/program.mis"},
-    {"OnlyUserFolder", false, true, false, "/user.mis"},
-    {"BothSameAgePreferProgramFolder", true, true, false, "/program.mis"},
-    {"BothUserFileNewerAfterFallbackSave", true, true, true, "/user.mis"},
+    {"OnlyProgramFolder", true, false, 0, "/program.mis"},
+    {"OnlyUserFolder", false, true, 0, "/user.mis"},
+    {"BothSameAge", true, true, 0, "/user.mis"},
+    {"BothUserFileOlder", true, true, 10, "/user.mis"},
+    {"BothUserFileNewer", true, true, -10, "/user.mis"},
 };
 
 class LoadSourceTest : public ::testing::TestWithParam<SourceRow> {};
 
-TEST_P(LoadSourceTest, ReadsProgramFolderFileUnlessUserFolderFileIsNewer) {
+TEST_P(LoadSourceTest, ReadsTheUserFolderFileWhereThereIsOneElseTheProgramFolders) {
     const SourceRow& row = GetParam();
     TempFolder program;
     TempFolder user;
@@ -314,7 +317,7 @@ TEST_P(LoadSourceTest, ReadsProgramFolderFileUnlessUserFolderFileIsNewer) {
             std::filesystem::last_write_time(program.Path() / kPreferencesFileName);
         std::filesystem::last_write_time(
             user.Path() / kPreferencesFileName,
-            row.user_file_newer ? program_time + std::chrono::seconds(10) : program_time);
+            program_time - std::chrono::seconds(row.user_file_age_seconds));
     }
     RecordingSink sink;
     Preferences preferences(program.Path(), user.Path(), sink);

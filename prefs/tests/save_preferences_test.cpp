@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <latch>
 #include <optional>
@@ -40,6 +41,13 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
 
 // The name under which earlier versions wrote the new file before renaming it.
 constexpr std::string_view kOldTempName = "KEVO_Settings.ini.new";
+
+// Dates a year ahead, as a wrong clock or a copied file can leave them.
+constexpr auto kYear = std::chrono::hours(24 * 365);
+
+void DateAhead(const std::filesystem::path& file) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + kYear);
+}
 
 struct RoundTripRow {
     std::string name;
@@ -174,6 +182,8 @@ TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFold
     TempFolder user;
     const std::string old = ExpectedFile("/old.mis", "Russian");
     TempFolder::WriteBytes(program.Path() / kPreferencesFileName, old);
+    // However its date lies, the old file is not read after the save.
+    DateAhead(program.Path() / kPreferencesFileName);
     std::filesystem::permissions(
         program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (access(program.Path().c_str(), W_OK) == 0) {
@@ -191,6 +201,10 @@ TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFold
     EXPECT_EQ(TempFolder::ReadBytes(user.Path() / kPreferencesFileName),
               ExpectedFile("/new.mis", "English"));
     EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kPreferencesFileName), old);
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/new.mis");
+    EXPECT_EQ(loader.LanguageName(), "English");
 }
 
 TEST(SaveFailureTest, FailedRenameKeepsWhatWasThereAndGoesNowhereElse) {
@@ -316,6 +330,43 @@ TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguag
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveCarriageReturnTest, ::testing::ValuesIn(kCarriageReturnRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After a successful save the next start reads what it wrote, whatever the file dates say.
+TEST(SaveThenLoadTest, SaveIntoProgramFolderIsReadBackOverAUserFolderFileDatedAhead) {
+    TempFolder program;
+    TempFolder user;
+    TempFolder::WriteBytes(user.Path() / kPreferencesFileName, ExpectedFile("/old.mis", "Russian"));
+    DateAhead(user.Path() / kPreferencesFileName);
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.LoadPreferences();
+    ASSERT_EQ(saver.CurrentPath(), "/old.mis");
+    saver.SetCurrentPath("/new.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+
+    EXPECT_FALSE(std::filesystem::exists(user.Path() / kPreferencesFileName));
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/new.mis");
+    EXPECT_EQ(loader.LanguageName(), "English");
+}
+
+// A user folder copy that cannot be removed would be read instead of the save: the save says so.
+TEST(SaveThenLoadTest, UserFolderCopyThatCannotGoFailsTheSave) {
+    TempFolder program;
+    TempFolder user;
+    std::filesystem::create_directory(user.Path() / kPreferencesFileName);
+    TempFolder::WriteBytes(user.Path() / kPreferencesFileName / "kept", "kept");
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.SetCurrentPath("/new.mis");
+    saver.SetLanguageName("English");
+
+    EXPECT_FALSE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(user.Path() / kPreferencesFileName / "kept"), "kept");
+}
 
 struct DecisionRow {
     const char* name;
