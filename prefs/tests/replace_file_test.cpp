@@ -35,30 +35,36 @@ TEST(ReplaceFileTest, FreshNamesLieBesideTheFileAndDiffer) {
     }
 }
 
-#ifndef _WIN32
 // A name that something already holds, a link above all, is passed over and left as it was.
 TEST(ReplaceFileTest, TakenNamesAreNeverWrittenThroughNorTouched) {
     TempFolder folder;
     const auto target = folder.Write("KEVO_Settings.ini", "old");
+    const auto taken = folder.Write("taken", "someone's");
+    NameList names{{taken}};
+#ifndef _WIN32
     const auto victim = folder.Write("victim", "must stay");
     const auto link = folder.Path() / "planted-link";
     const auto dangling = folder.Path() / "planted-dangling";
-    const auto taken = folder.Write("taken", "someone's");
     std::filesystem::create_symlink(victim, link);
     std::filesystem::create_symlink(folder.Path() / "made-through-link", dangling);
-    NameList names{{link, dangling, taken, folder.Path() / "free"}};
+    names.names.insert(names.names.begin(), {link, dangling});
+#endif
+    names.names.push_back(folder.Path() / "free");
 
     ASSERT_EQ(ReplaceFile(target, "new", std::ref(names)), ReplaceResult::Replaced);
 
-    EXPECT_EQ(names.given, 4u);
+    EXPECT_EQ(names.given, names.names.size());
     EXPECT_EQ(TempFolder::ReadBytes(target), "new");
+    EXPECT_EQ(TempFolder::ReadBytes(taken), "someone's");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "free")) << "renamed over the target";
+#ifndef _WIN32
     EXPECT_EQ(TempFolder::ReadBytes(victim), "must stay");
     EXPECT_EQ(std::filesystem::read_symlink(link), victim);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "made-through-link"));
-    EXPECT_EQ(TempFolder::ReadBytes(taken), "someone's");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "free")) << "renamed over the target";
+#endif
 }
 
+#ifndef _WIN32
 TEST(ReplaceFileTest, NewFileTakesTheOldFilesPermissions) {
     using std::filesystem::perms;
     for (const perms mode : {perms::owner_read | perms::owner_write | perms::group_read,

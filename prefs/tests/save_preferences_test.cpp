@@ -272,9 +272,15 @@ TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
         start.arrive_and_wait();
         saved[0] = first.SavePreferences();
         other.join();
+#ifdef _WIN32
+        // Windows may refuse one of two replacements of a file at once; that save says so.
+        ASSERT_TRUE(saved[0] || saved[1]) << "round " << round;
+#else
         ASSERT_TRUE(saved[0] && saved[1]) << "round " << round;
+#endif
         const std::string now = TempFolder::ReadBytes(file);
-        ASSERT_TRUE(now == files[0] || now == files[1]) << "round " << round << ": " << now;
+        ASSERT_TRUE((saved[0] && now == files[0]) || (saved[1] && now == files[1]))
+            << "round " << round << ": " << now;
         ASSERT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName})
             << "round " << round;
     }
