@@ -44,14 +44,13 @@ std::string Padded(std::string_view name) {
     return line;
 }
 
+// What became of a file that was done: a file that was not saved failed, and is no part of the
+// text.
 std::string_view Headline(const Request& request, const FileOutcome& outcome) {
-    if (outcome.saved) {
-        return "saved";
-    }
     if (outcome.changed.empty()) {
         return "nothing to change";
     }
-    return request.dry_run ? "would be saved (dry run)" : "not saved";
+    return request.dry_run ? "would be saved (dry run)" : "saved";
 }
 
 }  // namespace
