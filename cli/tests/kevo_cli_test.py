@@ -290,6 +290,29 @@ class FailureTest(CliTestCase):
         self.assertEqual(status, 1)
         self.assertTrue(out.decode().startswith("one.mis\n"))
 
+    def make_read_only(self, name):
+        """Makes the file refuse writing, also to root, whose writes no mode stops."""
+        path = os.path.join(self.folder, name)
+        if os.geteuid() != 0:
+            os.chmod(path, 0o444)
+            return
+        if subprocess.run(["chattr", "+i", path], capture_output=True).returncode != 0:
+            self.skipTest("running as root, and this file system cannot make a file immutable")
+        self.addCleanup(subprocess.run, ["chattr", "-i", path], check=True)
+
+    def test_file_that_refuses_writing(self):
+        data = chain(ALL_OFF)
+        self.write("locked.mis", data)
+        self.make_read_only("locked.mis")
+        status, out, err = self.run_cli("set", "immortal=on", "locked.mis")
+        self.assertEqual(status, 1)
+        self.assertEqual(out, b"")
+        self.assertTrue(err.startswith("kevo-cli: locked.mis: not saved: access denied: "), err)
+        self.assertEqual(self.read("locked.mis"), data)
+        status, document, err = self.run_json("show", "--json", "locked.mis")
+        self.assertEqual((status, err), (0, ""), "a file that refuses writing still reads")
+        self.assertEqual(document[0]["options"], expected_options(ALL_OFF))
+
     def test_usage_errors_touch_no_file(self):
         data = chain(ALL_OFF)
         rows = [
