@@ -16,12 +16,9 @@ namespace kevo::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "kevo-cli";
 // Everything after it is a file, whatever it looks like.
 constexpr std::string_view kEndOfOptions = "--";
 constexpr char kAssign = '=';
-constexpr std::string_view kOnWord = "on";
-constexpr std::string_view kOffWord = "off";
 constexpr std::size_t kHelpWidth = 78;
 
 // CLI11 would write "[ARGUMENT...]" for the set verb; its arguments have a shape of their own.
@@ -52,21 +49,17 @@ std::string NameList() {
     return text + line;
 }
 
-CLI::ValidationError UsageError(const std::string& message) {
-    return CLI::ValidationError(message);
-}
-
 Change ParseChange(const std::string& argument) {
     const std::size_t assign = argument.find(kAssign);
     const std::string_view name = std::string_view(argument).substr(0, assign);
     const std::string_view value = std::string_view(argument).substr(assign + 1);
     const Option* option = FindOption(name);
     if (!option) {
-        throw UsageError("unknown option name \"" + std::string(name) + "\" in " + argument +
-                         "; the names are:\n" + NameList());
+        throw CLI::ValidationError("unknown option name \"" + std::string(name) + "\" in " +
+                                   argument + "; the names are:\n" + NameList());
     }
     if (value != kOnWord && value != kOffWord) {
-        throw UsageError(argument + ": the value must be on or off");
+        throw CLI::ValidationError(argument + ": the value must be on or off");
     }
     return {static_cast<std::size_t>(option - Options.data()), value == kOnWord ? kOn : kOff};
 }
@@ -84,12 +77,13 @@ void SplitChangesAndFiles(const std::vector<std::string>& arguments, Request& re
             std::any_of(request.changes.begin(), request.changes.end(),
                         [&](const Change& earlier) { return earlier.option == change.option; });
         if (named_before) {
-            throw UsageError(std::string(Options[change.option].name) + " is named twice");
+            throw CLI::ValidationError(std::string(Options[change.option].name) +
+                                       " is named twice");
         }
         request.changes.push_back(change);
     }
     if (request.changes.empty()) {
-        throw UsageError("set needs at least one NAME=on or NAME=off before the files");
+        throw CLI::ValidationError("set needs at least one NAME=on or NAME=off before the files");
     }
 }
 
@@ -109,13 +103,13 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
     CLI::App app(
         "Reads and sets the difficulty and view options of mission (*.mis) and track "
         "(*.trk) files, in place.",
-        std::string(kProgram));
-    app.set_version_flag("--version", std::string(kProgram) + " " + KEVO_VERSION,
+        std::string(kProgramName));
+    app.set_version_flag("--version", std::string(kProgramName) + " " + KEVO_VERSION,
                          "Print the program's version and exit");
     app.require_subcommand(1);
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return std::string(kProgram) + ": " + error.what() + "\nRun '" + std::string(kProgram) +
-               " --help' for more information.\n";
+        return std::string(kProgramName) + ": " + error.what() + "\nRun '" +
+               std::string(kProgramName) + " --help' for more information.\n";
     });
     app.footer(
         "Exit status: 0 when every file was done, 1 when any file failed (the others are still\n"
@@ -150,7 +144,7 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
         }
         request.files.insert(request.files.end(), files_after.begin(), files_after.end());
         if (request.files.empty()) {
-            throw UsageError("no file given");
+            throw CLI::ValidationError("no file given");
         }
     } catch (const CLI::ParseError& error) {
         return app.exit(error, out, err) == 0 ? kAllDone : kUsageError;

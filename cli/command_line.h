@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct Request {
     std::vector<Change> changes;
     std::vector<std::string> files;
 };
+
+inline constexpr std::string_view kProgramName = "kevo-cli";
+
+// How an option's value is written on the command line and in what the program prints.
+inline constexpr std::string_view kOnWord = "on";
+inline constexpr std::string_view kOffWord = "off";
 
 // The exit statuses.
 inline constexpr int kAllDone = 0;

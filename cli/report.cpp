@@ -13,7 +13,6 @@ namespace kevo::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "kevo-cli";
 constexpr int kJsonIndent = 2;
 
 constexpr std::size_t kNameColumn = [] {
@@ -25,7 +24,7 @@ constexpr std::size_t kNameColumn = [] {
 }();
 
 std::string_view Word(char cell) {
-    return cell == kOn ? "on" : "off";
+    return cell == kOn ? kOnWord : kOffWord;
 }
 
 char Cell(const FileOutcome& outcome, std::size_t option) {
@@ -62,7 +61,7 @@ void Report::Add(const FileOutcome& outcome) {
     if (!outcome.ok()) {
         // What came before stays before the error, where both streams reach one terminal.
         out_.flush();
-        err_ << kProgram << ": " << outcome.file << ": " << outcome.error << '\n';
+        err_ << kProgramName << ": " << outcome.file << ": " << outcome.error << '\n';
     } else {
         Warn(outcome);
     }
@@ -85,7 +84,7 @@ void Report::Warn(const FileOutcome& outcome) {
     for (std::size_t i = 0; i < Options.size(); ++i) {
         if (outcome.presence[i] == Presence::Unreadable) {
             out_.flush();
-            err_ << kProgram << ": " << outcome.file << ": " << Options[i].name
+            err_ << kProgramName << ": " << outcome.file << ": " << Options[i].name
                  << ": the file holds its key but no value after it; shown as "
                  << Holding(outcome, i) << '\n';
         }
