@@ -64,6 +64,14 @@ if(KEVO_WITH_TESTS)
     if(TARGET kevo)
         list(APPEND kevo_installed_files bin/kevo)
     endif()
+    if(TARGET kevo_cli)
+        list(APPEND kevo_installed_files bin/kevo-cli)
+        if(NOT WIN32)
+            list(APPEND kevo_installed_files
+                share/man/man1/kevo-cli.1
+                share/bash-completion/completions/kevo-cli)
+        endif()
+    endif()
     list(JOIN kevo_installed_files "|" kevo_installed_list)
     add_test(NAME kevo_install_layout
         COMMAND ${CMAKE_COMMAND}
@@ -78,7 +86,8 @@ set(CPACK_PACKAGE_VENDOR "KEVO authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Difficulty and view option editor for mission and track files")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "KEVO edits the difficulty and view options that a combat flight simulator keeps inside its "
-    "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place.")
+    "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place. "
+    "kevo-cli does the same from the command line, for many files at once.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KEVO_HOMEPAGE}")
 if(DEFINED KEVO_CONTACT_EMAIL)
     set(CPACK_PACKAGE_CONTACT "KEVO authors <${KEVO_CONTACT_EMAIL}>")
