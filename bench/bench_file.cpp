@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/option_table.h"
 
@@ -24,6 +25,21 @@ constexpr std::array<std::string_view, 24> kWords = {
     "Ground", "Skill",   "Fuel",  "Weapons",  "radio",   "Labels", "Unit",     "Crash"};
 constexpr int kWordsPerLine = 5;
 constexpr unsigned kNumberRange = 100000;
+constexpr int kBitsPerByte = 8;
+// The printable ASCII characters and the line end.
+constexpr auto kPrintable = [] {
+    std::array<char, '~' - ' ' + 2> chars{};
+    for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+        chars[i] = static_cast<char>(' ' + i);
+    }
+    chars.back() = '\n';
+    return chars;
+}();
+constexpr auto kKindNames = std::to_array<std::pair<std::string_view, BenchKind>>({
+    {"mission", BenchKind::Mission},
+    {"printable", BenchKind::Printable},
+    {"bytes", BenchKind::Bytes},
+});
 
 // Keys that the chain expects after "Immortal": none of them may occur, or the scan would not
 // run to the end.
@@ -41,10 +57,8 @@ void WriteRepeated(std::ofstream& out, std::string_view block, std::uint64_t siz
     }
 }
 
-}  // namespace
-
-void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+// Mission-like lines after the head, with a key now and then.
+void WriteMissionText(std::ofstream& out, std::uint64_t size) {
     std::mt19937 rng(1);
     std::string block(kHead);
     std::size_t since_key = 0;
@@ -77,9 +91,52 @@ void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size) {
             block.clear();
         }
     }
+}
+
+// The head, then random bytes: of every value, or printable ASCII with a line end among them.
+// A random key of thirteen bytes is too unlikely ever to occur, so the chain stays broken.
+void WriteRandom(std::ofstream& out, std::uint64_t size, BenchKind kind) {
+    std::mt19937_64 rng(2);
+    std::string block(kHead);
+    std::uint64_t written = 0;
+    while (written < size) {
+        while (block.size() < kBlockSize) {
+            std::uint64_t bits = rng();
+            for (std::size_t i = 0; i < sizeof bits; ++i, bits >>= kBitsPerByte) {
+                const auto byte = static_cast<unsigned char>(bits);
+                block += kind == BenchKind::Bytes ? static_cast<char>(byte)
+                                                  : kPrintable[byte % kPrintable.size()];
+            }
+        }
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written));
+        out.write(block.data(), static_cast<std::streamsize>(count));
+        written += count;
+        block.clear();
+    }
+}
+
+}  // namespace
+
+void WriteBenchFile(const std::filesystem::path& file, std::uint64_t size, BenchKind kind) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (kind == BenchKind::Mission) {
+        WriteMissionText(out, size);
+    } else {
+        WriteRandom(out, size, kind);
+    }
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+std::optional<BenchKind> BenchKindNamed(std::string_view name) {
+    for (const auto& [kind_name, kind] : kKindNames) {
+        if (name == kind_name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
 }
 
 void WriteRepeatedKeyFile(const std::filesystem::path& file, std::uint64_t size) {

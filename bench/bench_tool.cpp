@@ -1,13 +1,24 @@
 // Makes the benchmark files and runs one pass over a file, for timing against other tools and for
-// measuring peak memory from outside:
-//   kevo_bench_tool generate FILE KEYS SIZE_MIB    the file whose chain breaks after one key
+// measuring peak memory from outside; and the two plain ways of only reading a file that the load
+// pass is held against:
+//   kevo_bench_tool generate FILE KEYS SIZE_MIB [KIND]  the file whose chain breaks after one key;
+//                                                 KIND is mission (unless told), printable or bytes
 //   kevo_bench_tool generate-repeated FILE SIZE_MIB  a key met every ten bytes to the end
 //   kevo_bench_tool load FILE
 //   kevo_bench_tool save FILE                      writes every cell as '0'
+//   kevo_bench_tool read FILE                      read() into a 256 KiB buffer to the end
+//   kevo_bench_tool touch FILE                     maps the file and reads every byte of it
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +28,25 @@
 namespace {
 
 constexpr int kMiBShift = 20;
+constexpr std::size_t kReadBufferSize = std::size_t{256} << 10;
+// The system copies into a buffer that starts on a page several times faster than into one that
+// starts 16 bytes past a cache line, where the heap puts a block this large.
+constexpr std::size_t kPageSize = 4096;
 
 int Usage() {
-    std::cerr << "usage: kevo_bench_tool generate FILE KEYS SIZE_MIB\n"
+    std::cerr << "usage: kevo_bench_tool generate FILE KEYS SIZE_MIB [mission|printable|bytes]\n"
                  "       kevo_bench_tool generate-repeated FILE SIZE_MIB\n"
                  "       kevo_bench_tool load FILE\n"
-                 "       kevo_bench_tool save FILE\n";
+                 "       kevo_bench_tool save FILE\n"
+                 "       kevo_bench_tool read FILE\n"
+                 "       kevo_bench_tool touch FILE\n";
     return EXIT_FAILURE;
+}
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 int Report(const kevo::PassResult& result) {
@@ -35,10 +58,71 @@ int Report(const kevo::PassResult& result) {
     for (const std::uint64_t count : result.values_used) {
         used += count;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::cout << "keys met: " << result.HitCount() << "\nvalues used: " << used
-              << "\npeak memory KiB: " << usage.ru_maxrss << '\n';
+              << "\npeak memory KiB: " << PeakMemoryKiB() << '\n';
+    return EXIT_SUCCESS;
+}
+
+int Failed(const char* what) {
+    std::cerr << what << ": " << std::strerror(errno) << '\n';
+    return EXIT_FAILURE;
+}
+
+// The fastest a reader that copies the file can go: one read() after another into one buffer.
+int ReadLoop(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Failed("open");
+    }
+    alignas(kPageSize) static unsigned char buffer[kReadBufferSize];
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, kReadBufferSize);
+        if (count < 0) {
+            return Failed("read");
+        }
+        if (count == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(count);
+    }
+    ::close(fd);
+    std::cout << "bytes: " << total << '\n';
+    return EXIT_SUCCESS;
+}
+
+// The fastest any reader can go: the file's pages mapped in, and every byte of them read once.
+int TouchMapped(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Failed("open");
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return Failed("fstat");
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    std::uint64_t folded = 0;
+    if (size != 0) {
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED) {
+            return Failed("mmap");
+        }
+        const auto* bytes = static_cast<const unsigned char*>(mapped);
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            folded ^= word;
+        }
+        for (; i < size; ++i) {
+            folded ^= bytes[i];
+        }
+        ::munmap(mapped, size);
+    }
+    ::close(fd);
+    // Printed, so that the compiler cannot leave out the reading.
+    std::cout << "bytes: " << size << "\nxor: " << folded << '\n';
     return EXIT_SUCCESS;
 }
 
@@ -46,15 +130,26 @@ int Report(const kevo::PassResult& result) {
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
-    if (command == "generate" && argc == 5) {
+    if (command == "generate" && (argc == 5 || argc == 6)) {
+        const std::optional<kevo::bench::BenchKind> kind =
+            argc == 6 ? kevo::bench::BenchKindNamed(argv[5]) : kevo::bench::BenchKind::Mission;
+        if (!kind) {
+            return Usage();
+        }
         const std::uint64_t size = std::stoull(argv[4]) << kMiBShift;
-        kevo::bench::WriteBenchFile(argv[2], size);
+        kevo::bench::WriteBenchFile(argv[2], size, *kind);
         kevo::bench::WriteKeysFile(argv[3]);
         return EXIT_SUCCESS;
     }
     if (command == "generate-repeated" && argc == 4) {
         kevo::bench::WriteRepeatedKeyFile(argv[2], std::stoull(argv[3]) << kMiBShift);
         return EXIT_SUCCESS;
+    }
+    if (command == "read" && argc == 3) {
+        return ReadLoop(argv[2]);
+    }
+    if (command == "touch" && argc == 3) {
+        return TouchMapped(argv[2]);
     }
     kevo::OptionState state;
     if (command == "load" && argc == 3) {

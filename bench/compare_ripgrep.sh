@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Times the load pass against ripgrep searching the same fifteen keys in the same generated file,
-# both from a warm page cache, and reports the load pass's peak memory.
-#   bench/compare_ripgrep.sh [BUILD_DIR [SIZE_MIB [RUNS]]]
-# BUILD_DIR is a build with benchmarks on (default: build); SIZE_MIB defaults to 256, RUNS to 15.
-# Exits 1 when the load pass is slower than ripgrep or peaks at 32 MiB or more.
+# Times the load pass on three kinds of generated file (mission-like text, random printable text,
+# random bytes), each holding its first key near the start and then none of the keys the chain
+# expects, so the scan runs to the end. Beside it, on the same files and from the same warm page
+# cache: ripgrep searching the fifteen keys, a plain read() loop into a 256 KiB buffer (the limit
+# for a reader that copies the file), and mapping the file and reading every byte of it. Also
+# reports the load pass's peak memory.
+#   bench/compare_ripgrep.sh [BUILD_DIR [SIZE_MIB [ROUNDS]]]
+# BUILD_DIR is a build with benchmarks on (default: build); SIZE_MIB defaults to 256, ROUNDS to 13.
+# A round runs every command once on every file, so that the figures of one round share the
+# machine's state; each figure is the median of its rounds. Exits 1 when on some kind the load pass
+# takes more than 0.75 x ripgrep's time or 1.1 x the read loop's, or peaks at 32 MiB or more.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$here/build}
 size_mib=${2:-256}
-runs=${3:-15}
+rounds=${3:-13}
 tool=$build/bench/kevo_bench_tool
 memory_limit_kib=$((32 * 1024))
+kinds=(printable mission bytes)
+commands=(load rg read touch)
 
 if [ ! -x "$tool" ]; then
     echo "no $tool: build with -DKEVO_WITH_BENCHMARKS=ON first" >&2
@@ -21,37 +29,88 @@ command -v rg >/dev/null || { echo "ripgrep (rg) is not installed" >&2; exit 2; 
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-file=$work/bench.mis
 keys=$work/keys.txt
-"$tool" generate "$file" "$keys" "$size_mib"
-cat "$file" >/dev/null
+for kind in "${kinds[@]}"; do
+    "$tool" generate "$work/$kind.mis" "$keys" "$size_mib" "$kind"
+    cat "$work/$kind.mis" >/dev/null
+done
 
-# Median wall time of a command over the runs, in microseconds.
-median_us() {
-    local times=() start end
-    for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+run() {
+    local command=$1 file=$2
+    case $command in
+        load) "$tool" load "$file" ;;
+        rg) rg -c -F -f "$keys" "$file" || true ;;  # rg exits 1 when no line matches
+        read) "$tool" read "$file" ;;
+        touch) "$tool" touch "$file" ;;
+    esac
 }
 
-kevo_us=$(median_us "$tool" load "$file")
-rg_us=$(median_us rg -c -F -f "$keys" "$file")
-peak_kib=$("$tool" load "$file" | sed -n 's/^peak memory KiB: //p')
+# Wall time of one run in microseconds, from bash's own clock, so no extra process is timed.
+time_us() {
+    local start=$EPOCHREALTIME end
+    run "$@" >/dev/null
+    end=$EPOCHREALTIME
+    echo $(((${end/./} - ${start/./})))
+}
 
-echo "file: $size_mib MiB, $(rg -c -F -f "$keys" "$file") lines with a key; median of $runs runs"
-echo "load pass:  $tool load FILE"
-echo "            $((kevo_us / 1000)).$(printf '%03d' $((kevo_us % 1000))) ms"
-echo "ripgrep:    rg -c -F -f KEYS FILE"
-echo "            $((rg_us / 1000)).$(printf '%03d' $((rg_us % 1000))) ms"
-awk -v k="$kevo_us" -v r="$rg_us" 'BEGIN { printf "ratio:      ripgrep / load pass = %.2f\n", r / k }'
-echo "peak memory of the load pass: $peak_kib KiB (limit $memory_limit_kib KiB)"
+declare -A times
+for ((round = 0; round < rounds; round++)); do
+    for kind in "${kinds[@]}"; do
+        for command in "${commands[@]}"; do
+            times[$command.$kind]+="$(time_us "$command" "$work/$kind.mis") "
+        done
+    done
+done
 
-if [ "$kevo_us" -gt "$rg_us" ] || [ "$peak_kib" -ge "$memory_limit_kib" ]; then
-    echo "FAIL: the load pass must be at least as fast as ripgrep and peak under 32 MiB"
-    exit 1
-fi
-echo "OK"
+median() {
+    printf '%s\n' $1 | sort -n | sed -n "$(((rounds + 1) / 2))p"
+}
+
+declare -A medians
+for kind in "${kinds[@]}"; do
+    for command in "${commands[@]}"; do
+        medians[$command.$kind]=$(median "${times[$command.$kind]}")
+    done
+done
+
+ms() {
+    awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+echo "files: $size_mib MiB each, from a warm page cache; medians of $rounds interleaved rounds"
+echo "times in ms, and (in brackets) as a multiple of the load pass's time on the same file"
+printf '%-34s' ""
+for kind in "${kinds[@]}"; do printf '%22s' "$kind"; done
+echo
+declare -A labels=(
+    [load]="load pass (kevo_bench_tool load)"
+    [rg]="rg -c -F -f KEYS"
+    [read]="read() loop, 256 KiB buffer"
+    [touch]="mmap, every byte read"
+)
+for command in "${commands[@]}"; do
+    printf '%-34s' "${labels[$command]}"
+    for kind in "${kinds[@]}"; do
+        printf '%22s' "$(ms "${medians[$command.$kind]}") ($(awk -v t="${medians[$command.$kind]}" \
+            -v l="${medians[load.$kind]}" 'BEGIN { printf "%.2f", t / l }'))"
+    done
+    echo
+done
+
+failed=0
+echo
+for kind in "${kinds[@]}"; do
+    load=${medians[load.$kind]}
+    peak_kib=$("$tool" load "$work/$kind.mis" | sed -n 's/^peak memory KiB: //p')
+    verdict=$(awk -v kind="$kind" -v l="$load" -v r="${medians[rg.$kind]}" \
+        -v d="${medians[read.$kind]}" -v p="$peak_kib" -v m="$memory_limit_kib" 'BEGIN {
+            ok = l <= 0.75 * r && l <= 1.1 * d && p < m
+            printf "%s: load / rg = %.2f (goal <= 0.75), load / read loop = %.2f (goal <= 1.10), " \
+                "peak memory %d KiB (limit %d): %s\n", kind, l / r, l / d, p, m, ok ? "OK" : "FAIL"
+        }')
+    echo "$verdict"
+    if [[ $verdict == *FAIL ]]; then
+        failed=1
+    fi
+done
+exit $failed
