@@ -159,7 +159,7 @@ PassResult ReadOptions(ByteFile& file, OptionState& state, std::size_t chunk_siz
     ChainScanner scanner(chunk_size);
     const std::error_code error = scanner.Scan(file, [&](const ChainHit& hit) {
         ++result.times_met[Row(hit)];
-        if (hit.value && Decodes(OptionKeys[Row(hit)], *hit.value)) {
+        if (hit.value && IsValueFor(OptionKeys[Row(hit)], *hit.value)) {
             last_value[Row(hit)] = hit.value;
             ++result.values_used[Row(hit)];
         }

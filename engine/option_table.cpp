@@ -50,12 +50,12 @@ int FindKey(std::string_view window) {
     return -1;
 }
 
-bool Decodes(const OptionKey& key, char digit) {
+bool IsValueFor(const OptionKey& key, char digit) {
     return IsAsciiDigit(digit) && (key.kind == KeyKind::Boolean || digit - '0' <= kMapFilterMax);
 }
 
 bool DecodeValue(const OptionKey& key, char digit, OptionState& state) {
-    if (!Decodes(key, digit)) {
+    if (!IsValueFor(key, digit)) {
         return false;
     }
     if (key.kind == KeyKind::Boolean) {

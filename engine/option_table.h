@@ -107,10 +107,10 @@ int FindKey(std::string_view window);
 
 // Whether the byte is a value the key's cells can take: an ASCII digit, for the map filter '0'
 // to '7'.
-bool Decodes(const OptionKey& key, char digit);
+bool IsValueFor(const OptionKey& key, char digit);
 
-// Decodes a value digit of a key into its cells. Returns false, changing nothing, when Decodes
-// refuses the byte.
+// Decodes a value digit of a key into its cells. Returns false, changing nothing, when the byte is
+// no value for the key.
 bool DecodeValue(const OptionKey& key, char digit, OptionState& state);
 
 // The digit that stores the key's cells: '0' or '1' for a boolean key, '0' to '7' for the map

@@ -125,7 +125,7 @@ TEST_P(BooleanDecodeTest, SetsTheTargetCell) {
     const OptionKey& key = KeyNamed("UnlimitedFuel");
     OptionState state;
     state.Set(key.group, key.index, row.before);
-    EXPECT_EQ(Decodes(key, row.digit), row.used);
+    EXPECT_EQ(IsValueFor(key, row.digit), row.used);
     EXPECT_EQ(DecodeValue(key, row.digit, state), row.used);
     EXPECT_EQ(state.Get(key.group, key.index), row.after);
 }
@@ -156,7 +156,7 @@ TEST_P(MapFilterDecodeTest, SetsTheThreeMapCellsFromTheBits) {
     const MapFilterRow& row = GetParam();
     OptionState state;
     SetMapCells(state, "010");
-    EXPECT_EQ(Decodes(KeyNamed("AwacsViewFilter"), row.digit), row.cells != "keep");
+    EXPECT_EQ(IsValueFor(KeyNamed("AwacsViewFilter"), row.digit), row.cells != "keep");
     EXPECT_EQ(DecodeValue(KeyNamed("AwacsViewFilter"), row.digit, state), row.cells != "keep");
     EXPECT_EQ(MapCells(state), row.cells == "keep" ? "010" : row.cells);
 }

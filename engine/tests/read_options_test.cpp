@@ -164,7 +164,7 @@ TEST(LoadPassTest, GeneratedFilesLoadAsEveryHitDecodedInTurn) {
         for (const ChainHit& hit : hits) {
             const auto row = static_cast<std::size_t>(hit.key);
             ++met[row];
-            used[row] += hit.value && Decodes(OptionKeys[row], *hit.value) ? 1 : 0;
+            used[row] += hit.value && IsValueFor(OptionKeys[row], *hit.value) ? 1 : 0;
         }
 
         OptionState state;
