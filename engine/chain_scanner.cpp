@@ -24,6 +24,53 @@ constexpr std::size_t kChunkAlignment = 64;
 
 }  // namespace
 
+// Where the chain step's bytes come from: a stretch of the file at a time.
+class ChainScanner::HeldBytes {
+public:
+    struct Stretch {
+        const char* bytes = nullptr;
+        std::uint64_t base = 0;  // the file offset of bytes[0]
+        std::size_t size = 0;
+        bool file_ended = false;  // no byte follows these
+
+        std::uint64_t end() const { return base + size; }
+    };
+
+    // Replaces `held` with a stretch that begins at or before `keep_from` and goes on past
+    // held.end(), unless the file ends there; the bytes from `keep_from` to held.end() stay what
+    // they were.
+    virtual std::error_code Refill(std::uint64_t keep_from, Stretch& held) = 0;
+
+protected:
+    ~HeldBytes() = default;
+};
+
+// Reads chunk after chunk into the scanner's buffer, the bytes from `keep_from` on carried over
+// to just before it, so that a key or a value straddling two chunks is seen whole.
+class ChainScanner::ChunkReader final : public HeldBytes {
+public:
+    ChunkReader(ByteFile& file, char* chunk, std::size_t chunk_size)
+        : file_(file), chunk_(chunk), chunk_size_(chunk_size) {}
+
+    std::error_code Refill(std::uint64_t keep_from, Stretch& held) override {
+        const auto carry = static_cast<std::size_t>(held.end() - keep_from);
+        if (carry != 0) {
+            std::memmove(chunk_ - carry, held.bytes + (keep_from - held.base), carry);
+        }
+        const IoResult read = file_.ReadAt(held.end(), {chunk_, chunk_size_});
+        if (read.error) {
+            return read.error;
+        }
+        held = {chunk_ - carry, keep_from, carry + read.count, read.count < chunk_size_};
+        return {};
+    }
+
+private:
+    ByteFile& file_;
+    char* chunk_;
+    std::size_t chunk_size_;
+};
+
 ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
     : chunk_size_(chunk_size),
       storage_(std::make_unique_for_overwrite<char[]>(kCarryRoom + chunk_size + kChunkAlignment)) {
@@ -40,33 +87,36 @@ ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
 }
 
 std::error_code ChainScanner::Scan(ByteFile& file, const HitHandler& on_hit) {
-    // The bytes held are [held, held_end) of the buffer; `base` is the file offset of *held.
-    const char* held = chunk_;
-    const char* held_end = chunk_;
-    std::uint64_t base = 0;
-    bool file_ended = false;
+    ChunkReader reader(file, chunk_, chunk_size_);
+    return Follow(reader, on_hit);
+}
 
+std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit) {
+    HeldBytes::Stretch held;
     // The current window: its 0-based file offset and width.
     std::uint64_t start = kFirstStart;
     std::size_t width = kFirstWidth;
-    // A key met whose value digit is not held yet.
+    // A key met whose value byte is not held yet.
     std::optional<ChainHit> pending;
     bool chain_ended = false;
 
     for (;;) {
-        const std::uint64_t end = base + static_cast<std::uint64_t>(held_end - held);
+        const std::uint64_t end = held.end();
+        // A key met is handed on once its value byte is held, or once the file has ended before
+        // it.
         if (pending) {
             const std::uint64_t value_offset = pending->value_position - 1;
             if (value_offset < end) {
-                pending->value = held[value_offset - base];
+                pending->value = held.bytes[value_offset - held.base];
             }
-            if (value_offset < end || file_ended) {
+            if (value_offset < end || held.file_ended) {
                 if (!on_hit(*pending)) {
                     return {};
                 }
                 pending.reset();
             }
         }
+        // Otherwise the window slides on from its start to the first key of its width.
         if (!pending) {
             if (chain_ended) {
                 break;
@@ -74,7 +124,7 @@ std::error_code ChainScanner::Scan(ByteFile& file, const HitHandler& on_hit) {
             if (start + width <= end) {
                 const std::size_t starts = static_cast<std::size_t>(end - width + 1 - start);
                 const std::optional<KeyFinder::Match> match =
-                    finders_[width].Find(held + (start - base), starts);
+                    finders_[width].Find(held.bytes + (start - held.base), starts);
                 if (match) {
                     const OptionKey& key = OptionKeys[static_cast<std::size_t>(match->key)];
                     // The 1-based position of the key's last byte is the 0-based offset of the
@@ -86,25 +136,18 @@ std::error_code ChainScanner::Scan(ByteFile& file, const HitHandler& on_hit) {
                     width = static_cast<std::size_t>(key.next_width);
                     continue;
                 }
+                // Every window that ends within the held bytes was looked at and holds no key.
+                // The first that runs past them starts here: the window slides on from here once
+                // more bytes are held, and these bytes are kept for it.
                 start = end - width + 1;
             }
-            if (file_ended) {
+            if (held.file_ended) {
                 break;
             }
         }
-        // Carry the bytes from the current window's start on to just before the next chunk, so a
-        // key or a value that straddles two chunks is seen whole.
-        const std::uint64_t keep_from = std::min(start, end);
-        const auto carry = static_cast<std::size_t>(end - keep_from);
-        std::memmove(chunk_ - carry, held_end - carry, carry);
-        const IoResult read = file.ReadAt(end, {chunk_, chunk_size_});
-        if (read.error) {
-            return read.error;
+        if (const std::error_code error = source.Refill(std::min(start, end), held)) {
+            return error;
         }
-        held = chunk_ - carry;
-        held_end = chunk_ + read.count;
-        base = keep_from;
-        file_ended = read.count < chunk_size_;
     }
     return {};
 }

@@ -22,11 +22,11 @@ struct ChainHit {
 };
 
 // Follows the simulator's chain of keys through a file: a window as wide as the key expected next
-// slides over the bytes, and each key met sets the width for the one after it. The file is read in
-// chunks into one buffer, so memory stays the same whatever the file's size, and each chunk is
-// searched for the keys of the current width instead of comparing every window in turn. Hits are
-// handed on as they are met and never gathered, since a file may meet a key every ten bytes or so
-// ("PadLock" sets the width to its own).
+// slides over the bytes, and each key met sets the width for the one after it. The scan holds a
+// bounded stretch of the file at a time, read into one buffer, so memory stays the same whatever
+// the file's size, and searches each stretch for the keys of the current width instead of
+// comparing every window in turn. Hits are handed on as they are met and never gathered, since a
+// file may meet a key every ten bytes or so ("PadLock" sets the width to its own).
 class ChainScanner {
 public:
     // Takes each key met, in file order, once its value byte has been read (or the file has
@@ -40,11 +40,18 @@ public:
     explicit ChainScanner(std::size_t chunk_size = kDefaultChunkSize,
                           SearchMethod method = KeyFinder::Fastest());
 
-    // Returns the read error that cut the scan short; none when the chain or the file ended, or
-    // the handler ended the scan.
+    // Reads the file a chunk at a time into the scanner's buffer. Returns the read error that cut
+    // the scan short; none when the chain or the file ended, or the handler ended the scan.
     std::error_code Scan(ByteFile& file, const HitHandler& on_hit);
 
 private:
+    class HeldBytes;
+    class ChunkReader;
+
+    // The chain step: slides the window over what the source holds and hands on each hit, asking
+    // the source for more whenever the window runs past its end.
+    std::error_code Follow(HeldBytes& source, const HitHandler& on_hit);
+
     std::size_t chunk_size_;
     std::vector<KeyFinder> finders_;   // indexed by window width
     std::unique_ptr<char[]> storage_;  // the chunk buffer, with room to align it
