@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/mapped_view.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -89,6 +91,10 @@ IoResult Transfer(std::size_t size, Step step) {
 
 }  // namespace
 
+std::size_t RandomAccessFile::ViewAlignment() const {
+    return SystemViewAlignment();
+}
+
 PassStatus ClassifyOpenError(std::error_code error) {
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
         return PassStatus::NotFound;
@@ -130,6 +136,9 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
 }
 
 RandomAccessFile::~RandomAccessFile() {
+    if (mapping_ != 0) {
+        CloseHandle(AsHandle(mapping_));
+    }
     if (handle_ != kClosed) {
         CloseHandle(AsHandle(handle_));
     }
@@ -172,9 +181,27 @@ std::error_code RandomAccessFile::Sync() {
 }
 
 std::error_code RandomAccessFile::Close() {
+    if (mapping_ != 0) {
+        CloseHandle(AsHandle(mapping_));
+        mapping_ = 0;
+    }
     const BOOL closed = CloseHandle(AsHandle(handle_));
     handle_ = kClosed;
     return closed ? std::error_code{} : LastError();
+}
+
+ViewResult RandomAccessFile::View(std::uint64_t offset, std::size_t length) {
+    // The mapping object covers the file as long as it is when the object is made; the views are
+    // all taken within that length.
+    if (mapping_ == 0) {
+        HANDLE mapping =
+            CreateFileMappingW(AsHandle(handle_), nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (mapping == nullptr) {
+            return {nullptr, LastError()};
+        }
+        mapping_ = reinterpret_cast<std::intptr_t>(mapping);
+    }
+    return MapSystemView(mapping_, offset, length);
 }
 
 #else
@@ -244,6 +271,10 @@ SizeResult RandomAccessFile::Size() {
 
 std::error_code RandomAccessFile::Sync() {
     return ::fsync(static_cast<int>(handle_)) == 0 ? std::error_code{} : LastError();
+}
+
+ViewResult RandomAccessFile::View(std::uint64_t offset, std::size_t length) {
+    return MapSystemView(handle_, offset, length);
 }
 
 std::error_code RandomAccessFile::Close() {

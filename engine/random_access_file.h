@@ -18,7 +18,9 @@ struct OpenedFile;
 // A mission or track file opened through the system for access by byte position. Opening never
 // creates a file, and only regular files open: a folder, a pipe or a device is refused. A file
 // opened for writing is held against every other writer until it is closed: another opening of
-// it for writing fails as InUse (a whole-file lock; on Windows, the share mode).
+// it for writing fails as InUse (a whole-file lock; on Windows, the share mode). It can be mapped
+// for reading in views, which on Windows keep another program from cutting the file short while
+// one is mapped.
 class RandomAccessFile final : public ByteFile {
 public:
     static OpenedFile Open(const std::filesystem::path& path, AccessMode mode);
@@ -33,11 +35,17 @@ public:
     SizeResult Size() override;
     std::error_code Sync() override;
     std::error_code Close() override;
+    std::size_t ViewAlignment() const override;
+    ViewResult View(std::uint64_t offset, std::size_t length) override;
 
 private:
     explicit RandomAccessFile(std::intptr_t handle) : handle_(handle) {}
 
     std::intptr_t handle_;  // a descriptor, or a HANDLE on Windows
+#ifdef _WIN32
+    // The file mapping object that views come from, made for the first view; 0 until then.
+    std::intptr_t mapping_ = 0;
+#endif
 };
 
 struct OpenedFile {
