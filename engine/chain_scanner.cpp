@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/option_table.h"
 
@@ -22,7 +25,18 @@ static_assert(kCarryRoom >= kMaxKeyLength + kValueOffset);
 // Chunks start on a cache line, which keeps the system's copy into them and the vector loads fast.
 constexpr std::size_t kChunkAlignment = 64;
 
+class ScanErrors final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "kevo scan"; }
+    std::string message(int) const override { return "the file was cut short while it was read"; }
+};
+
 }  // namespace
+
+std::error_code FileCutShortError() {
+    static const ScanErrors category;
+    return {1, category};
+}
 
 // Where the chain step's bytes come from: a stretch of the file at a time.
 class ChainScanner::HeldBytes {
@@ -40,6 +54,8 @@ public:
     // held.end(), unless the file ends there; the bytes from `keep_from` to held.end() stay what
     // they were.
     virtual std::error_code Refill(std::uint64_t keep_from, Stretch& held) = 0;
+    // The read error that the bytes handed out so far come to: none, unless some were lost.
+    virtual std::error_code Lost() = 0;
 
 protected:
     ~HeldBytes() = default;
@@ -65,10 +81,86 @@ public:
         return {};
     }
 
+    std::error_code Lost() override { return {}; }
+
 private:
     ByteFile& file_;
     char* chunk_;
     std::size_t chunk_size_;
+};
+
+// Maps view after view of the file as long as it was when the scan began. The views overlap by
+// more than the bytes ever kept for the next stretch, so each begins at or before them and
+// nothing is copied. The bytes after the last view (what the file has grown since) and, should a
+// view fail to map, all from there on come from a chunk reader.
+class ChainScanner::ViewSource final : public HeldBytes {
+public:
+    ViewSource(ByteFile& file, std::uint64_t mapped_size, std::size_t alignment,
+               std::size_t view_size, ChunkReader& reader)
+        : file_(file),
+          mapped_size_(mapped_size),
+          overlap_(RoundUp(kCarryRoom, alignment)),
+          view_size_(RoundUp(std::max(view_size, overlap_ + alignment), alignment)),
+          reader_(reader) {}
+
+    std::error_code Refill(std::uint64_t keep_from, Stretch& held) override {
+        if (const std::error_code lost = Lost()) {
+            return lost;
+        }
+        // Each view reaches past the one before, up to the mapped size; the next starts an
+        // overlap before the end of the one before, at or before `keep_from`.
+        if (mapping_ && held.end() < mapped_size_) {
+            const auto length = static_cast<std::size_t>(
+                std::min<std::uint64_t>(view_size_, mapped_size_ - next_offset_));
+            ViewResult mapped = file_.View(next_offset_, length);
+            if (mapped.view) {
+                view_ = std::move(mapped.view);
+                const std::span<const char> bytes = view_->Bytes();
+                held = {bytes.data(), next_offset_, bytes.size(), false};
+                next_offset_ += view_size_ - overlap_;
+                return {};
+            }
+            mapping_ = false;
+        }
+        if (const std::error_code error = reader_.Refill(keep_from, held)) {
+            return error;
+        }
+        // The bytes carried over may have come from the last view, so it goes only now.
+        if (const std::error_code lost = Lost()) {
+            return lost;
+        }
+        view_.reset();
+        return {};
+    }
+
+    std::error_code Lost() override {
+        if (!view_ || !view_->Lost()) {
+            return {};
+        }
+        return CutShort() ? FileCutShortError() : std::make_error_code(std::errc::io_error);
+    }
+
+    // Whether the file is shorter now than when the scan began. A cut within the last page that
+    // the file keeps loses no page, only the bytes after the new end, which then read as zeros:
+    // only the length tells.
+    bool CutShort() {
+        const SizeResult now = file_.Size();
+        return !now.error && now.size < mapped_size_;
+    }
+
+private:
+    static std::size_t RoundUp(std::size_t size, std::size_t alignment) {
+        return (size + alignment - 1) / alignment * alignment;
+    }
+
+    ByteFile& file_;
+    std::uint64_t mapped_size_;
+    std::size_t overlap_;
+    std::size_t view_size_;
+    ChunkReader& reader_;
+    bool mapping_ = true;            // until a view fails to map
+    std::uint64_t next_offset_ = 0;  // where the next view starts
+    std::unique_ptr<FileView> view_;
 };
 
 ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
@@ -91,6 +183,25 @@ std::error_code ChainScanner::Scan(ByteFile& file, const HitHandler& on_hit) {
     return Follow(reader, on_hit);
 }
 
+std::error_code ChainScanner::ScanMapped(ByteFile& file, std::size_t view_size,
+                                         const HitHandler& on_hit) {
+    ChunkReader reader(file, chunk_, chunk_size_);
+    const std::size_t alignment = file.ViewAlignment();
+    if (alignment == 0) {
+        return Follow(reader, on_hit);
+    }
+    const SizeResult size = file.Size();
+    if (size.error) {
+        return size.error;
+    }
+    ViewSource views(file, size.size, alignment, view_size, reader);
+    const std::error_code error = Follow(views, on_hit);
+    if (!error && views.CutShort()) {
+        return FileCutShortError();
+    }
+    return error;
+}
+
 std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit) {
     HeldBytes::Stretch held;
     // The current window: its 0-based file offset and width.
@@ -110,6 +221,9 @@ std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit
                 pending->value = held.bytes[value_offset - held.base];
             }
             if (value_offset < end || held.file_ended) {
+                if (const std::error_code lost = source.Lost()) {
+                    return lost;
+                }
                 if (!on_hit(*pending)) {
                     return {};
                 }
@@ -149,7 +263,7 @@ std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit
             return error;
         }
     }
-    return {};
+    return source.Lost();
 }
 
 }  // namespace kevo

@@ -21,10 +21,13 @@ struct ChainHit {
     bool operator==(const ChainHit&) const = default;
 };
 
+// The reason a scan gives when the file was cut short while it was mapped: the system gives none.
+std::error_code FileCutShortError();
+
 // Follows the simulator's chain of keys through a file: a window as wide as the key expected next
 // slides over the bytes, and each key met sets the width for the one after it. The scan holds a
-// bounded stretch of the file at a time, read into one buffer, so memory stays the same whatever
-// the file's size, and searches each stretch for the keys of the current width instead of
+// bounded stretch of the file at a time, read into one buffer or mapped, so memory stays the same
+// whatever the file's size, and searches each stretch for the keys of the current width instead of
 // comparing every window in turn. Hits are handed on as they are met and never gathered, since a
 // file may meet a key every ten bytes or so ("PadLock" sets the width to its own).
 class ChainScanner {
@@ -34,6 +37,9 @@ public:
     using HitHandler = std::function<bool(const ChainHit& hit)>;
 
     static constexpr std::size_t kDefaultChunkSize = std::size_t{256} << 10;
+    // Large enough that mapping and releasing views costs little beside reading them, small
+    // enough that their pages never weigh much among the program's.
+    static constexpr std::size_t kDefaultViewSize = std::size_t{4} << 20;
 
     // Throws std::invalid_argument for a chunk size of 0. An unsupported method falls back to the
     // fastest one the processor has.
@@ -44,9 +50,18 @@ public:
     // the scan short; none when the chain or the file ended, or the handler ended the scan.
     std::error_code Scan(ByteFile& file, const HitHandler& on_hit);
 
+    // The same scan over views of the file, so that the file is never copied. A view holds about
+    // `view_size` bytes (rounded up to reach well past the view before). Where the file cannot be
+    // mapped, or a view fails to map, the scan reads on as Scan does. The file is scanned as long
+    // as it was when the scan began, and what it has grown since is read. Where another program
+    // cuts it short meanwhile, the scan ends with FileCutShortError(): at once where a view loses
+    // pages, before a hit from them is handed on, and otherwise at the end.
+    std::error_code ScanMapped(ByteFile& file, std::size_t view_size, const HitHandler& on_hit);
+
 private:
     class HeldBytes;
     class ChunkReader;
+    class ViewSource;
 
     // The chain step: slides the window over what the source holds and hands on each hit, asking
     // the source for more whenever the window runs past its end.

@@ -1,7 +1,8 @@
 // Drives the fast scanner and both passes with arbitrary bytes. The first bytes of an input pick
-// the chunk size, the search method, the cells and when and how far another program cuts the file
-// short during a save; the rest is the file. Any difference from the plain scanner, or a save that
-// changes more than value digits, aborts.
+// the chunk size (which is also the alignment of views, for the scan through views), the search
+// method, the cells and when and how far another program cuts the file short during a load
+// through views and during a save; the rest is the file. Any difference from the plain scanner, a
+// load that is not all or nothing, or a save that changes more than value digits, aborts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,17 @@ kevo::OptionState CellsFrom(const std::uint8_t* bits) {
     return state;
 }
 
+bool SameCells(const kevo::OptionState& a, const kevo::OptionState& b) {
+    for (kevo::OptionGroup group : {kevo::OptionGroup::ViewFlags, kevo::OptionGroup::PlaneFlags}) {
+        for (int i = 0; i < kevo::OptionState::CellCount(group); ++i) {
+            if (a.Get(group, i) != b.Get(group, i)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!fast.error);
     Require(fast.hits == plain);
 
+    // Through views: aligned as the chunk is long, each asked for twice that, which the scanner
+    // rounds up to reach past the view before.
+    MemoryFile mapped(bytes);
+    mapped.AllowViews(chunk);
+    const kevo::test::CollectedScan through_views =
+        kevo::test::CollectMappedHits(scanner, mapped, 2 * chunk);
+    Require(!through_views.error);
+    Require(through_views.hits == plain);
+
     // The load starts from the cells of the header and must end where decoding every hit in
     // file order ends.
     kevo::OptionState loaded = CellsFrom(data + 2);
@@ -78,10 +99,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kevo::PassResult load = kevo::ReadOptions(load_file, loaded, chunk);
     Require(load.ok() && load.HitCount() == plain.size());
     Require(load_file.bytes() == bytes);
-    for (kevo::OptionGroup group : {kevo::OptionGroup::ViewFlags, kevo::OptionGroup::PlaneFlags}) {
-        for (int i = 0; i < kevo::OptionState::CellCount(group); ++i) {
-            Require(loaded.Get(group, i) == expected.Get(group, i));
-        }
+    Require(SameCells(loaded, expected));
+
+    // Another program cuts the file short during a load through views: the load is all or nothing,
+    // of the file as it was or, cut before the load took its length, as it is.
+    const std::string cut = bytes.substr(0, bytes.size() * (data[0] >> kCutShift) / kCutSteps);
+    {
+        MemoryFile cut_load_file(bytes);
+        cut_load_file.AllowViews(chunk);
+        cut_load_file.ChangeAfterReads(data[1] >> 1, cut);
+        kevo::OptionState cut_loaded = CellsFrom(data + 2);
+        const kevo::PassResult cut_load =
+            kevo::ReadOptions(cut_load_file, cut_loaded, chunk, 2 * chunk);
+        kevo::OptionState of_cut = CellsFrom(data + 2);
+        kevo::test::PlainLoad(kevo::test::PlainScan(cut), of_cut);
+        const kevo::OptionState unchanged = CellsFrom(data + 2);
+        const kevo::OptionState& should_be = !cut_load.ok()                  ? unchanged
+                                             : cut_load_file.ChangePending() ? expected
+                                                                             : of_cut;
+        Require(cut_load.ok() || cut_load.status == kevo::PassStatus::ReadFailed);
+        Require(SameCells(cut_loaded, should_be));
     }
 
     // Each digit value met, by byte offset, with the digit its key's cells encode.
@@ -104,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Another program cuts the file short part way through a save, after the read the header's
     // other bits pick: the save never grows the file back and only ever writes a digit over a
     // digit.
-    const std::string cut = bytes.substr(0, bytes.size() * (data[0] >> kCutShift) / kCutSteps);
     MemoryFile cut_file(bytes);
     cut_file.ChangeAfterReads(1 + (data[1] >> 1), cut);
     const kevo::PassResult cut_save = kevo::WriteOptions(cut_file, cells, chunk);

@@ -2,13 +2,28 @@
 
 namespace kevo::test {
 
-CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file) {
+namespace {
+
+template <typename RunScan>
+CollectedScan Collect(RunScan run_scan) {
     CollectedScan scan;
-    scan.error = scanner.Scan(file, [&](const ChainHit& hit) {
+    scan.error = run_scan([&](const ChainHit& hit) {
         scan.hits.push_back(hit);
         return true;
     });
     return scan;
+}
+
+}  // namespace
+
+CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file) {
+    return Collect([&](const ChainScanner::HitHandler& keep) { return scanner.Scan(file, keep); });
+}
+
+CollectedScan CollectMappedHits(ChainScanner& scanner, ByteFile& file, std::size_t view_size) {
+    return Collect([&](const ChainScanner::HitHandler& keep) {
+        return scanner.ScanMapped(file, view_size, keep);
+    });
 }
 
 }  // namespace kevo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <system_error>
 #include <vector>
 
@@ -16,5 +17,7 @@ struct CollectedScan {
 // Runs the scan to its end and keeps every hit, for comparing with the plain scanner. Only tests
 // do this: the files they scan are small.
 CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file);
+// The same over views of the file of at most `view_size` bytes.
+CollectedScan CollectMappedHits(ChainScanner& scanner, ByteFile& file, std::size_t view_size);
 
 }  // namespace kevo::test

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <utility>
 
 namespace kevo::test {
@@ -27,7 +29,7 @@ void MemoryFile::ChangeAfterReads(int reads, std::string bytes) {
 }
 
 void MemoryFile::ChangeIfDue() {
-    if (change_ && reads_ >= change_after_reads_) {
+    if (change_ && reads_ + views_ >= change_after_reads_) {
         bytes_ = *std::move(change_);
         change_.reset();
     }
@@ -90,6 +92,39 @@ std::error_code MemoryFile::Close() {
         return InjectedError();
     }
     return {};
+}
+
+class MemoryFile::MemoryView final : public FileView {
+public:
+    MemoryView(MemoryFile& file, std::uint64_t offset, std::size_t length)
+        : file_(file), end_(offset + length), bytes_(length, '\0') {
+        if (offset < file.bytes_.size()) {
+            file.bytes_.copy(bytes_.data(), length, static_cast<std::size_t>(offset));
+        }
+    }
+
+    std::span<const char> Bytes() const override { return bytes_; }
+
+    bool Lost() const override {
+        file_.ChangeIfDue();
+        return file_.bytes_.size() < end_;
+    }
+
+private:
+    MemoryFile& file_;
+    std::uint64_t end_;
+    std::string bytes_;
+};
+
+ViewResult MemoryFile::View(std::uint64_t offset, std::size_t length) {
+    ChangeIfDue();
+    if (Strikes(Fault::ViewError, views_++)) {
+        return {nullptr, InjectedError()};
+    }
+    if (view_alignment_ == 0 || offset % view_alignment_ != 0 || length == 0) {
+        return {nullptr, std::make_error_code(std::errc::invalid_argument)};
+    }
+    return {std::make_unique<MemoryView>(*this, offset, length), {}};
 }
 
 }  // namespace kevo::test

@@ -13,10 +13,20 @@
 namespace kevo::test {
 
 // A file held in memory that behaves like a regular file (a write past the end grows it with zero
-// bytes), can fail one kind of call on cue, and can be changed by "another program" part way.
+// bytes), can fail one kind of call on cue, can be changed by "another program" part way, and can
+// be mapped in views once asked to.
 class MemoryFile final : public ByteFile {
 public:
-    enum class Fault { None, ReadError, WriteError, ShortWrite, SizeError, SyncError, CloseError };
+    enum class Fault {
+        None,
+        ReadError,
+        WriteError,
+        ShortWrite,
+        SizeError,
+        SyncError,
+        CloseError,
+        ViewError,
+    };
 
     struct Write {
         std::uint64_t offset;
@@ -28,9 +38,13 @@ public:
     // every one after it.
     explicit MemoryFile(std::string bytes, Fault fault = Fault::None, int calls_before_fault = 0);
 
-    // Once `reads` reads have been answered, the next call finds the file holding `bytes` instead,
-    // as if another program had written it in between.
+    // Once `reads` reads have been answered (views made count as reads), the next call finds the
+    // file holding `bytes` instead, as if another program had written it in between.
     void ChangeAfterReads(int reads, std::string bytes);
+    // From now on the file can be mapped, in views that start at multiples of `alignment`. A view
+    // holds the bytes as they were when it was made, and is lost once the file is shorter than the
+    // view's end: the scan then reads zeros there, as it would from the system's mapping.
+    void AllowViews(std::size_t alignment) { view_alignment_ = alignment; }
     // Whether a change asked for has happened yet.
     bool ChangePending() const { return change_.has_value(); }
 
@@ -39,9 +53,12 @@ public:
     SizeResult Size() override;
     std::error_code Sync() override;
     std::error_code Close() override;
+    std::size_t ViewAlignment() const override { return view_alignment_; }
+    ViewResult View(std::uint64_t offset, std::size_t length) override;
 
     const std::string& bytes() const { return bytes_; }
     int reads() const { return reads_; }
+    int views() const { return views_; }
     int writes() const { return writes_; }
     // Once asked for, every write from then on, in order, with the bytes it moved. Off unless
     // asked, as it takes heap for each write.
@@ -51,6 +68,8 @@ public:
     bool closed() const { return closed_; }
 
 private:
+    class MemoryView;
+
     // Whether the fault strikes a call of this kind, given how many such calls came before it.
     bool Strikes(Fault kind, int calls_before) const;
     // Lets the outside change happen, if its time has come.
@@ -63,6 +82,8 @@ private:
     std::optional<std::string> change_;
     int reads_ = 0;
     int writes_ = 0;
+    std::size_t view_alignment_ = 0;
+    int views_ = 0;
     bool logging_ = false;
     std::vector<Write> write_log_;
     int sizes_ = 0;

@@ -58,13 +58,43 @@ std::vector<ChainHit> FastScan(std::string_view bytes, std::size_t chunk_size,
     return std::move(scan.hits);
 }
 
-// Checks the fast scanner against the plain one for every method and chunk size.
+// How a file is mapped: where views may start, and how large they are asked to be. The scan
+// rounds a view up to reach past the one before, so the smallest views are barely longer than
+// the bytes the scan keeps between stretches and put every kind of key and value across a view's
+// end somewhere; alignments that are no power of two show the rounding.
+struct ViewShape {
+    std::size_t alignment;
+    std::size_t view_size;
+};
+
+const ViewShape kViewShapes[] = {
+    {1, 1}, {3, 100}, {16, 128}, {64, 256}, {4096, ChainScanner::kDefaultViewSize}};
+
+// The chunk the scanner reads with where it cannot map: small, so that a straddle there shows too.
+constexpr std::size_t kFallbackChunk = 7;
+
+std::vector<ChainHit> MappedScan(std::string_view bytes, ViewShape shape, SearchMethod method) {
+    MemoryFile file{std::string(bytes)};
+    file.AllowViews(shape.alignment);
+    ChainScanner scanner(kFallbackChunk, method);
+    test::CollectedScan scan = test::CollectMappedHits(scanner, file, shape.view_size);
+    EXPECT_FALSE(scan.error);
+    EXPECT_EQ(file.views() > 0, !bytes.empty()) << "a file with bytes is scanned through views";
+    return std::move(scan.hits);
+}
+
+// Checks the fast scanner against the plain one for every method, chunk size and view shape.
 void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
     const std::vector<ChainHit> plain = PlainScan(bytes);
     for (SearchMethod method : SupportedMethods()) {
         for (std::size_t chunk : kChunkSizes) {
             ASSERT_EQ(FastScan(bytes, chunk, method), plain)
                 << what << ", " << MethodName(method) << ", chunk " << chunk;
+        }
+        for (const ViewShape& shape : kViewShapes) {
+            ASSERT_EQ(MappedScan(bytes, shape, method), plain)
+                << what << ", " << MethodName(method) << ", views aligned to " << shape.alignment
+                << " of " << shape.view_size << " bytes";
         }
     }
 }
@@ -269,6 +299,66 @@ const PropertyRow kPropertyRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Generated, ScanPropertyTest, ::testing::ValuesIn(kPropertyRows),
                          [](const auto& info) { return info.param.name; });
+
+// A view that cannot be mapped leaves the rest of the file to the chunk reader, which takes the
+// bytes still to keep from the last view and meets the same keys.
+TEST(MappedScanTest, ViewFailingToMapHandsTheRestToTheChunkReader) {
+    constexpr int kFiles = 100;
+    constexpr std::size_t kMaxSize = 3000;
+    for (int n = 0; n < kFiles; ++n) {
+        const std::string bytes =
+            FileGenerator(n).Make(static_cast<std::size_t>(n + 1) * kMaxSize / kFiles);
+        const std::vector<ChainHit> plain = PlainScan(bytes);
+        for (const int good_views : {0, 1, 2, 5}) {
+            for (std::size_t chunk :
+                 {std::size_t{1}, kFallbackChunk, ChainScanner::kDefaultChunkSize}) {
+                MemoryFile file(bytes, MemoryFile::Fault::ViewError, good_views);
+                file.AllowViews(16);
+                ChainScanner scanner(chunk);
+                const test::CollectedScan scan = test::CollectMappedHits(scanner, file, 128);
+                ASSERT_FALSE(scan.error);
+                ASSERT_EQ(scan.hits, plain)
+                    << "file " << n << ", " << good_views << " views, chunk " << chunk;
+            }
+        }
+    }
+}
+
+// Another program cuts the file short while it is scanned through views: the scan ends with the
+// reason, and hands on no hit once the view it was read from reaches past the new end, so what it
+// handed on is what the whole file begins with, and never all of it. A cut before the scan took the
+// file's length only makes the file shorter, and one after the scan changes nothing.
+TEST(MappedScanTest, FileCutShortEndsTheScanWithoutAHitFromBeyondTheCut) {
+    // The chain's last key comes at the very end, so the scan runs through the whole file.
+    const std::string bytes = test::FullChain("111111111111117", {"AwacsViewFilter"}) +
+                              std::string(4000, '.') + "\n" + Entry("AwacsViewFilter", '7') + "\n";
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    int cut_during_the_scan = 0;
+    for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
+        for (int views_before : {0, 1, 3, 10, 100}) {
+            MemoryFile file(bytes);
+            file.AllowViews(64);
+            file.ChangeAfterReads(views_before, bytes.substr(0, cut_to));
+            ChainScanner scanner(kFallbackChunk);
+            const test::CollectedScan scan = test::CollectMappedHits(scanner, file, 256);
+            const std::string what =
+                "cut to " + std::to_string(cut_to) + " after " + std::to_string(views_before);
+            if (file.ChangePending()) {
+                EXPECT_FALSE(scan.error) << what;
+                EXPECT_EQ(scan.hits, plain) << what;
+            } else if (!scan.error) {
+                EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
+            } else {
+                ++cut_during_the_scan;
+                EXPECT_EQ(scan.error, FileCutShortError()) << what;
+                ASSERT_LE(scan.hits.size(), plain.size()) << what;
+                EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin())) << what;
+                EXPECT_LT(scan.hits.size(), plain.size()) << what;
+            }
+        }
+    }
+    EXPECT_GE(cut_during_the_scan, 6);
+}
 
 TEST(ScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {
     const std::string bytes = test::FullChain("111111111111111");

@@ -10,10 +10,13 @@
 
 #include "cell_text.h"
 #include "engine/chain_scanner.h"
+#include "engine/mapped_view.h"
 #include "engine/option_scanner.h"
+#include "engine/random_access_file.h"
 #include "engine/testing/memory_file.h"
 #include "option_files.h"
 #include "testing/heap_counter.h"
+#include "testing/temp_folder.h"
 
 namespace kevo {
 namespace {
@@ -23,6 +26,7 @@ using test::KeyRow;
 using test::MemoryFile;
 using test::PadLocks;
 using test::PeakHeapOf;
+using test::TempFolder;
 
 // Far more than the chunk buffer and the key finders, far less than the large file's hits kept
 // in a list (over 9 MiB).
@@ -37,6 +41,7 @@ constexpr std::uint64_t kLargeEntries = 400000;
 struct Peaks {
     std::size_t scan;
     std::size_t load;
+    std::size_t mapped_load;
     std::size_t save;
 };
 
@@ -72,6 +77,22 @@ Peaks RunPasses(std::uint64_t entries) {
     EXPECT_EQ(load.HitCount(), kHeadKeys + entries);
     EXPECT_EQ(test::CellText(state), "11110001 111111110");
 
+    // The same load of the file on the disk, through views as small as the system allows, so that
+    // the small file takes several too.
+    TempFolder folder;
+    const OpenedFile opened =
+        RandomAccessFile::Open(folder.Write("repeated.mis", ones), AccessMode::Read);
+    EXPECT_TRUE(opened.file);
+    OptionState mapped_state;
+    PassResult mapped;
+    peaks.mapped_load = PeakHeapOf([&] {
+        mapped = ReadOptions(*opened.file, mapped_state, ChainScanner::kDefaultChunkSize,
+                             2 * SystemViewAlignment());
+    });
+    EXPECT_TRUE(mapped.ok());
+    EXPECT_EQ(mapped.times_met, load.times_met);
+    EXPECT_EQ(test::CellText(mapped_state), test::CellText(state));
+
     test::SetCells(state, "00000000 000000000");
     MemoryFile saved(ones);
     PassResult save;
@@ -87,10 +108,12 @@ TEST(HeapBoundTest, PassesOverAFileOfRepeatedKeysTakeTheSameHeapAsOverASmallOne)
     const Peaks large = RunPasses(kLargeEntries);
     for (const auto& [name, small_peak, large_peak] :
          {std::tuple{"scan", small.scan, large.scan}, std::tuple{"load", small.load, large.load},
+          std::tuple{"mapped load", small.mapped_load, large.mapped_load},
           std::tuple{"save", small.save, large.save}}) {
         EXPECT_EQ(large_peak, small_peak) << name;
         EXPECT_LT(large_peak, kHeapBound) << name;
         EXPECT_GT(large_peak, 0u) << name << ": the heap was not counted";
+        RecordProperty(std::string(name) + " peak heap bytes", std::to_string(large_peak));
     }
 }
 

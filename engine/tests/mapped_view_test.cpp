@@ -1,19 +1,37 @@
-// Views the system maps, on real files.
+// Scans and loads through views the system maps, on real files: keys across the ends of views,
+// and files that a second thread cuts short part way through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include "cell_text.h"
+#include "engine/chain_scanner.h"
 #include "engine/mapped_view.h"
+#include "engine/option_scanner.h"
 #include "engine/random_access_file.h"
+#include "engine/testing/collect_hits.h"
+#include "engine/testing/plain_scanner.h"
+#include "file_generator.h"
+#include "option_files.h"
 #include "testing/temp_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -23,6 +41,9 @@
 namespace kevo {
 namespace {
 
+using test::CellText;
+using test::Entry;
+using test::PlainScan;
 using test::TempFolder;
 
 // Windows refuses to shorten a file while a view of it is mapped; Linux lets the file go, and the
@@ -33,10 +54,21 @@ constexpr bool kCutWhileMapped = false;
 constexpr bool kCutWhileMapped = true;
 #endif
 
+// Views as small as the system allows: two alignments, the second shared with the next view.
+std::size_t SmallestViews() {
+    return 2 * SystemViewAlignment();
+}
+
 std::unique_ptr<RandomAccessFile> OpenForReading(const std::filesystem::path& path) {
     OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
     EXPECT_TRUE(opened.file) << opened.error.message();
     return std::move(opened.file);
+}
+
+test::CollectedScan ScanThroughViews(const std::filesystem::path& path, std::size_t view_size) {
+    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    ChainScanner scanner;
+    return test::CollectMappedHits(scanner, *file, view_size);
 }
 
 // Shortens the file from a second thread, as another program would; returns whether the system
@@ -68,6 +100,283 @@ TEST(SystemViewTest, ViewOfAFileCutShortReadsZerosWhereItLostItsPages) {
     EXPECT_EQ(mapped.view->Lost(), cut);
     EXPECT_EQ(read_after_the_cut,
               cut ? bytes.substr(0, page) + std::string(2 * page, '\0') : bytes);
+}
+
+TEST(SystemViewTest, KeyAcrossTheEndOfAViewIsMetAtEveryOffset) {
+    TempFolder folder;
+    const std::string chain = test::FullChain("111111111111111");
+    const std::size_t first_view_end = SmallestViews();
+    for (std::size_t before = 0; before <= kMaxKeyLength + kValueOffset + 1; ++before) {
+        // The chain crosses the end of the first view at each offset, and goes on into a third.
+        const std::string bytes =
+            std::string(first_view_end - before, '.') + chain + std::string(first_view_end, '.');
+        const auto path = folder.Write("straddle.mis", bytes);
+        const test::CollectedScan scan = ScanThroughViews(path, SmallestViews());
+        ASSERT_FALSE(scan.error) << scan.error.message();
+        ASSERT_EQ(scan.hits, PlainScan(bytes)) << before << " bytes before the end of the view";
+    }
+}
+
+TEST(SystemViewTest, GeneratedFilesOfManyViewsMeetWhatThePlainScanMeets) {
+    TempFolder folder;
+    constexpr int kFiles = 20;
+    for (int n = 0; n < kFiles; ++n) {
+        const std::size_t size = SmallestViews() * static_cast<std::size_t>(1 + n % 7) + 33 * n;
+        const std::string bytes = test::FileGenerator(7000 + n).Make(size);
+        const auto path = folder.Write("generated.mis", bytes);
+        for (const std::size_t view_size : {SmallestViews(), ChainScanner::kDefaultViewSize}) {
+            const test::CollectedScan scan = ScanThroughViews(path, view_size);
+            ASSERT_FALSE(scan.error) << scan.error.message();
+            ASSERT_EQ(scan.hits, PlainScan(bytes)) << "file " << n << ", views of " << view_size;
+        }
+    }
+}
+
+// The chain's head, a stretch of several views without a key, then the chain's last key: a load
+// that reads it all sets every cell, and it is cut short, if at all, while the scan is in the
+// stretch.
+std::string HeadStretchTail(std::size_t stretch) {
+    return test::FullChain("111111111111117", {"AwacsViewFilter"}) + std::string(stretch, '.') +
+           "\n" + Entry("AwacsViewFilter", '7') + "\n";
+}
+
+struct CutRow {
+    std::string name;
+    std::uint64_t cut_to;  // as a share of the file, in 1/1000
+};
+
+void PrintTo(const CutRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CutRow kCutRows[] = {
+    {"ToNothing", 0},      // the view being read loses every page
+    {"ToHalf", 500},       // the views still to come lie past the end
+    {"ToAlmostAll", 999},  // only the last view loses pages
+};
+
+class CutShortTest : public ::testing::TestWithParam<CutRow> {};
+
+// At the first key met, a second thread cuts the file short; the scan then reads on into pages
+// that are gone. It must end with the reason instead of ending the program, having handed on only
+// the keys before the loss.
+TEST_P(CutShortTest, ScanEndsWithTheReasonAndNoHitFromTheLostPages) {
+    TempFolder folder;
+    const std::string bytes = HeadStretchTail(8 * SmallestViews());
+    const auto path = folder.Write("cut.trk", bytes);
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    const std::uint64_t cut_to = bytes.size() * GetParam().cut_to / 1000;
+
+    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    ChainScanner scanner;
+    std::vector<ChainHit> hits;
+    bool cut = false;
+    const std::error_code error =
+        scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
+            if (hits.empty()) {
+                cut = CutShortFromAnotherThread(path, cut_to);
+            }
+            hits.push_back(hit);
+            return true;
+        });
+
+    EXPECT_EQ(cut, kCutWhileMapped);
+    if (!cut) {
+        EXPECT_FALSE(error);
+        EXPECT_EQ(hits, plain);
+        return;
+    }
+    EXPECT_EQ(error, FileCutShortError()) << error.message();
+    ASSERT_LT(hits.size(), plain.size());
+    EXPECT_TRUE(std::equal(hits.begin(), hits.end(), plain.begin()));
+    // Every key after the first was read after the cut, so it lies within what is left.
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        EXPECT_LE(hits[i].value_position, cut_to);
+    }
+}
+
+#ifdef _WIN32
+
+// Windows itself refuses to cut short a mapped file, but under wine a Linux program can, and the
+// view then loses its pages as on Linux: the way the fault handling of Windows is seen at work.
+using UnixFileName = char*(CDECL*)(LPCWSTR);
+
+// Wine's own function for the Linux name of a file; none where this is not wine.
+UnixFileName WineUnixFileName() {
+    // Through a pointer to a function of no arguments, as the compiler asks of such a cast.
+    return reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+// Returns whether the file was cut.
+bool CutShortByALinuxProgram(const std::filesystem::path& path, std::uint64_t size) {
+    char* unix_path = WineUnixFileName()(path.c_str());
+    if (unix_path == nullptr) {
+        return false;
+    }
+    std::string command = "/usr/bin/truncate -s " + std::to_string(size) + " \"" + unix_path + "\"";
+    HeapFree(GetProcessHeap(), 0, unix_path);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine gives no handle to wait on for a Linux program, nor its exit code; the file's length
+    // tells when it is done.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) == size && !error) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(CutShortTest, UnderWineAViewThatLosesItsPagesEndsTheScanWithTheReason) {
+    if (WineUnixFileName() == nullptr) {
+        GTEST_SKIP() << "not under wine: on Windows itself no program can cut short a file while "
+                        "a view of it is mapped";
+    }
+    TempFolder folder;
+    const std::string bytes = HeadStretchTail(8 * SmallestViews());
+    const auto path = folder.Write("cut.trk", bytes);
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    ChainScanner scanner;
+    std::vector<ChainHit> hits;
+    bool cut = false;
+    const std::error_code error =
+        scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
+            if (hits.empty()) {
+                cut = CutShortByALinuxProgram(path, 0);
+            }
+            hits.push_back(hit);
+            return true;
+        });
+    ASSERT_TRUE(cut) << "/usr/bin/truncate did not cut the file short";
+    EXPECT_EQ(error, FileCutShortError()) << error.message();
+    EXPECT_EQ(hits, std::vector<ChainHit>(plain.begin(), plain.begin() + 1));
+}
+
+#endif
+
+// A file wrapped so that a second thread cuts it short right after its first view is mapped, while
+// the load pass reads that view.
+class CutAfterFirstView final : public ByteFile {
+public:
+    CutAfterFirstView(ByteFile& file, std::filesystem::path path, std::uint64_t cut_to)
+        : file_(file), path_(std::move(path)), cut_to_(cut_to) {}
+
+    IoResult ReadAt(std::uint64_t offset, std::span<char> into) override {
+        return file_.ReadAt(offset, into);
+    }
+    IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+        return file_.WriteAt(offset, bytes);
+    }
+    SizeResult Size() override { return file_.Size(); }
+    std::error_code Sync() override { return file_.Sync(); }
+    std::error_code Close() override { return file_.Close(); }
+    std::size_t ViewAlignment() const override { return file_.ViewAlignment(); }
+    ViewResult View(std::uint64_t offset, std::size_t length) override {
+        ViewResult view = file_.View(offset, length);
+        if (views_++ == 0) {
+            cut_ = CutShortFromAnotherThread(path_, cut_to_);
+        }
+        return view;
+    }
+
+    bool cut() const { return cut_; }
+
+private:
+    ByteFile& file_;
+    std::filesystem::path path_;
+    std::uint64_t cut_to_;
+    int views_ = 0;
+    bool cut_ = false;
+};
+
+TEST_P(CutShortTest, LoadFailsAndChangesNoCell) {
+    TempFolder folder;
+    const std::string bytes = HeadStretchTail(8 * SmallestViews());
+    const auto path = folder.Write("cut.mis", bytes);
+    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    CutAfterFirstView cutting(*file, path, bytes.size() * GetParam().cut_to / 1000);
+    OptionState state;
+    bool heard = false;
+    state.SetObserver([&](OptionGroup, int, char) { heard = true; });
+
+    const PassResult result =
+        ReadOptions(cutting, state, ChainScanner::kDefaultChunkSize, SmallestViews());
+
+    EXPECT_EQ(cutting.cut(), kCutWhileMapped);
+    if (!cutting.cut()) {
+        EXPECT_TRUE(result.ok()) << result.error.message();
+        EXPECT_EQ(CellText(state), test::kAllOn);
+        return;
+    }
+    EXPECT_EQ(result.status, PassStatus::ReadFailed);
+    EXPECT_EQ(result.error, FileCutShortError());
+    EXPECT_EQ(result.HitCount(), 0u);
+    EXPECT_EQ(CellText(state), test::kAllOff);
+    EXPECT_FALSE(heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutShortTest, ::testing::ValuesIn(kCutRows),
+                         [](const auto& info) { return info.param.name; });
+
+// The load pass as the window runs it, on a file a second thread cuts in half at a moment it
+// cannot choose: before the load, while it reads, or after it. Whichever it was, the load is whole:
+// all the keys of the file as it was when the load began, or nothing at all.
+TEST(CutShortTest, LoadRacingACutIsAllOrNothing) {
+    TempFolder folder;
+    const std::string bytes = HeadStretchTail(std::size_t{8} << 20);
+    const auto path = folder.Path() / "race.trk";
+    // The head alone: the file as the cut leaves it.
+    const std::string head_cells = "11110001 111111111";
+    std::mt19937 rng(11);
+    std::chrono::steady_clock::duration load_time{};
+    int outcomes[3] = {};  // head only, whole file, failed
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        TempFolder::WriteBytes(path, bytes);
+        std::atomic<bool> started = false;
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(load_time) *
+                           static_cast<int>(rng() % 150) / 100;
+        std::thread cutter([&] {
+            while (!started) {
+                std::this_thread::yield();
+            }
+            std::this_thread::sleep_for(delay);
+            std::error_code ignored;
+            std::filesystem::resize_file(path, bytes.size() / 2, ignored);
+        });
+        OptionState state;
+        started = true;
+        const auto begin = std::chrono::steady_clock::now();
+        const PassResult result = ReadOptions(path, state);
+        load_time = std::chrono::steady_clock::now() - begin;
+        cutter.join();
+        if (!result.ok()) {
+            EXPECT_EQ(result.status, PassStatus::ReadFailed) << "round " << round;
+            EXPECT_EQ(result.error, FileCutShortError()) << "round " << round;
+            EXPECT_EQ(CellText(state), test::kAllOff) << "round " << round;
+            ++outcomes[2];
+        } else if (CellText(state) == test::kAllOn) {
+            ++outcomes[1];
+        } else {
+            EXPECT_EQ(CellText(state), head_cells) << "round " << round;
+            ++outcomes[0];
+        }
+    }
+    RecordProperty("head_only", outcomes[0]);
+    RecordProperty("whole_file", outcomes[1]);
+    RecordProperty("failed", outcomes[2]);
 }
 
 #ifndef _WIN32
