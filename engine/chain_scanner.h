@@ -37,9 +37,10 @@ public:
     using HitHandler = std::function<bool(const ChainHit& hit)>;
 
     static constexpr std::size_t kDefaultChunkSize = std::size_t{256} << 10;
-    // Large enough that mapping and releasing views costs little beside reading them, small
-    // enough that their pages never weigh much among the program's.
-    static constexpr std::size_t kDefaultViewSize = std::size_t{4} << 20;
+    // Each view costs a mapping and a release, enough that views of 4 MiB made the load about a
+    // tenth slower; the file's pages count among the program's resident ones only while their
+    // view is mapped.
+    static constexpr std::size_t kDefaultViewSize = std::size_t{16} << 20;
 
     // Throws std::invalid_argument for a chunk size of 0. An unsupported method falls back to the
     // fastest one the processor has.
