@@ -5,6 +5,8 @@
 //                                                 KIND is mission (unless told), printable or bytes
 //   kevo_bench_tool generate-repeated FILE SIZE_MIB  a key met every ten bytes to the end
 //   kevo_bench_tool load FILE
+//   kevo_bench_tool load-memory FILE               the same, also sampling the program's memory
+//                                                  less the file's pages, which takes time
 //   kevo_bench_tool save FILE                      writes every cell as '0'
 //   kevo_bench_tool read FILE                      read() into a 256 KiB buffer to the end
 //   kevo_bench_tool touch FILE                     maps the file and reads every byte of it
@@ -14,13 +16,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bench/bench_file.h"
 #include "engine/option_scanner.h"
@@ -32,11 +41,14 @@ constexpr std::size_t kReadBufferSize = std::size_t{256} << 10;
 // The system copies into a buffer that starts on a page several times faster than into one that
 // starts 16 bytes past a cache line, where the heap puts a block this large.
 constexpr std::size_t kPageSize = 4096;
+constexpr std::string_view kResidentField = "Rss:";
+constexpr auto kSampleEvery = std::chrono::microseconds(200);
 
 int Usage() {
     std::cerr << "usage: kevo_bench_tool generate FILE KEYS SIZE_MIB [mission|printable|bytes]\n"
                  "       kevo_bench_tool generate-repeated FILE SIZE_MIB\n"
                  "       kevo_bench_tool load FILE\n"
+                 "       kevo_bench_tool load-memory FILE\n"
                  "       kevo_bench_tool save FILE\n"
                  "       kevo_bench_tool read FILE\n"
                  "       kevo_bench_tool touch FILE\n";
@@ -49,7 +61,45 @@ long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
-int Report(const kevo::PassResult& result) {
+// The program's resident memory less the pages of one file it maps, as the system counts them
+// now: the Rss of every mapping in /proc/self/smaps but those of that file, read in one pass.
+long ResidentKiBWithout(const std::filesystem::path& file) {
+    const std::string name = " " + std::filesystem::absolute(file).lexically_normal().string();
+    long resident = 0;
+    bool of_file = false;
+    std::ifstream maps("/proc/self/smaps");
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line.front())) &&
+            line.find(' ') < line.find(':')) {
+            // A mapping's first line: its addresses and more, and last the file it maps, if any.
+            of_file = line.ends_with(name);
+        } else if (!of_file && line.starts_with(kResidentField)) {
+            resident += std::stol(line.substr(kResidentField.size()));
+        }
+    }
+    return resident;
+}
+
+// Runs the pass while a second thread samples the program's memory less the pages of the file
+// that the load pass maps: the system counts those among the program's while a view of them is
+// mapped, although they are the page cache's.
+template <typename Pass>
+kevo::PassResult RunSampled(Pass pass, const std::filesystem::path& file, long& own_peak_kib) {
+    std::atomic<bool> done = false;
+    own_peak_kib = ResidentKiBWithout(file);
+    std::thread sampler([&] {
+        while (!done) {
+            own_peak_kib = std::max(own_peak_kib, ResidentKiBWithout(file));
+            std::this_thread::sleep_for(kSampleEvery);
+        }
+    });
+    const kevo::PassResult result = pass();
+    done = true;
+    sampler.join();
+    return result;
+}
+
+int Report(const kevo::PassResult& result, std::optional<long> own_peak_kib) {
     if (!result.ok()) {
         std::cerr << "pass failed: " << result.error.message() << '\n';
         return EXIT_FAILURE;
@@ -60,6 +110,9 @@ int Report(const kevo::PassResult& result) {
     }
     std::cout << "keys met: " << result.HitCount() << "\nvalues used: " << used
               << "\npeak memory KiB: " << PeakMemoryKiB() << '\n';
+    if (own_peak_kib) {
+        std::cout << "peak memory without the file's pages KiB: " << *own_peak_kib << '\n';
+    }
     return EXIT_SUCCESS;
 }
 
@@ -153,10 +206,16 @@ int main(int argc, char** argv) {
     }
     kevo::OptionState state;
     if (command == "load" && argc == 3) {
-        return Report(kevo::ReadOptions(argv[2], state));
+        return Report(kevo::ReadOptions(argv[2], state), std::nullopt);
     }
     if (command == "save" && argc == 3) {
-        return Report(kevo::WriteOptions(argv[2], state));
+        return Report(kevo::WriteOptions(argv[2], state), std::nullopt);
+    }
+    if (command == "load-memory" && argc == 3) {
+        long own_peak_kib = 0;
+        const kevo::PassResult result =
+            RunSampled([&] { return kevo::ReadOptions(argv[2], state); }, argv[2], own_peak_kib);
+        return Report(result, own_peak_kib);
     }
     return Usage();
 }

@@ -4,12 +4,15 @@
 # expects, so the scan runs to the end. Beside it, on the same files and from the same warm page
 # cache: ripgrep searching the fifteen keys, a plain read() loop into a 256 KiB buffer (the limit
 # for a reader that copies the file), and mapping the file and reading every byte of it. Also
-# reports the load pass's peak memory.
+# reports the load pass's peak memory, with and without the pages of the file it maps (the system
+# counts those among the program's while a view of them is mapped, though they are the page
+# cache's; the tool samples its memory less them while the pass runs).
 #   bench/compare_ripgrep.sh [BUILD_DIR [SIZE_MIB [ROUNDS]]]
 # BUILD_DIR is a build with benchmarks on (default: build); SIZE_MIB defaults to 256, ROUNDS to 13.
 # A round runs every command once on every file, so that the figures of one round share the
 # machine's state; each figure is the median of its rounds. Exits 1 when on some kind the load pass
-# takes more than 0.75 x ripgrep's time or 1.1 x the read loop's, or peaks at 32 MiB or more.
+# takes more than 0.75 x ripgrep's time or 1.1 x the read loop's, or its own memory peaks at
+# 32 MiB or more.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,12 +104,16 @@ failed=0
 echo
 for kind in "${kinds[@]}"; do
     load=${medians[load.$kind]}
-    peak_kib=$("$tool" load "$work/$kind.mis" | sed -n 's/^peak memory KiB: //p')
+    report=$("$tool" load-memory "$work/$kind.mis")
+    peak_kib=$(sed -n 's/^peak memory KiB: //p' <<<"$report")
+    own_kib=$(sed -n "s/^peak memory without the file's pages KiB: //p" <<<"$report")
     verdict=$(awk -v kind="$kind" -v l="$load" -v r="${medians[rg.$kind]}" \
-        -v d="${medians[read.$kind]}" -v p="$peak_kib" -v m="$memory_limit_kib" 'BEGIN {
-            ok = l <= 0.75 * r && l <= 1.1 * d && p < m
+        -v d="${medians[read.$kind]}" -v p="$peak_kib" -v o="$own_kib" -v m="$memory_limit_kib" '
+        BEGIN {
+            ok = l <= 0.75 * r && l <= 1.1 * d && o < m
             printf "%s: load / rg = %.2f (goal <= 0.75), load / read loop = %.2f (goal <= 1.10), " \
-                "peak memory %d KiB (limit %d): %s\n", kind, l / r, l / d, p, m, ok ? "OK" : "FAIL"
+                "peak memory %d KiB, without the file'"'"'s pages %d KiB (limit %d): %s\n",
+                kind, l / r, l / d, p, o, m, ok ? "OK" : "FAIL"
         }')
     echo "$verdict"
     if [[ $verdict == *FAIL ]]; then
