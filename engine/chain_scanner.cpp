@@ -108,8 +108,10 @@ public:
             return lost;
         }
         // Each view reaches past the one before, up to the mapped size; the next starts an
-        // overlap before the end of the one before, at or before `keep_from`.
+        // overlap before the end of the one before, at or before `keep_from`. So the one before
+        // can go first, and only one is ever mapped.
         if (mapping_ && held.end() < mapped_size_) {
+            view_.reset();
             const auto length = static_cast<std::size_t>(
                 std::min<std::uint64_t>(view_size_, mapped_size_ - next_offset_));
             ViewResult mapped = file_.View(next_offset_, length);
@@ -121,6 +123,8 @@ public:
                 return {};
             }
             mapping_ = false;
+            // The bytes to keep went with the view; the chunk reader reads them again.
+            held = {nullptr, keep_from, 0, false};
         }
         if (const std::error_code error = reader_.Refill(keep_from, held)) {
             return error;
