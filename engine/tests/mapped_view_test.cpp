@@ -157,9 +157,31 @@ const CutRow kCutRows[] = {
 
 class CutShortTest : public ::testing::TestWithParam<CutRow> {};
 
-// At the first key met, a second thread cuts the file short; the scan then reads on into pages
-// that are gone. It must end with the reason instead of ending the program, having handed on only
-// the keys before the loss.
+struct CutScan {
+    test::CollectedScan scan;
+    bool cut;  // whether the system let the file be cut
+};
+
+// Scans the file through the smallest views, and at the first key met has `cut_short` cut it
+// short to `cut_to` bytes; the scan then reads on into pages that may be gone.
+template <typename CutShort>
+CutScan ScanCutAtTheFirstKey(const std::filesystem::path& path, std::uint64_t cut_to,
+                             CutShort cut_short) {
+    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    ChainScanner scanner;
+    CutScan result{{}, false};
+    result.scan.error = scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
+        if (result.scan.hits.empty()) {
+            result.cut = cut_short(path, cut_to);
+        }
+        result.scan.hits.push_back(hit);
+        return true;
+    });
+    return result;
+}
+
+// At the first key met, a second thread cuts the file short. The scan must end with the reason
+// instead of ending the program, having handed on only the keys before the loss.
 TEST_P(CutShortTest, ScanEndsWithTheReasonAndNoHitFromTheLostPages) {
     TempFolder folder;
     const std::string bytes = HeadStretchTail(8 * SmallestViews());
@@ -167,31 +189,20 @@ TEST_P(CutShortTest, ScanEndsWithTheReasonAndNoHitFromTheLostPages) {
     const std::vector<ChainHit> plain = PlainScan(bytes);
     const std::uint64_t cut_to = bytes.size() * GetParam().cut_to / 1000;
 
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
-    ChainScanner scanner;
-    std::vector<ChainHit> hits;
-    bool cut = false;
-    const std::error_code error =
-        scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
-            if (hits.empty()) {
-                cut = CutShortFromAnotherThread(path, cut_to);
-            }
-            hits.push_back(hit);
-            return true;
-        });
+    const auto [scan, cut] = ScanCutAtTheFirstKey(path, cut_to, CutShortFromAnotherThread);
 
     EXPECT_EQ(cut, kCutWhileMapped);
     if (!cut) {
-        EXPECT_FALSE(error);
-        EXPECT_EQ(hits, plain);
+        EXPECT_FALSE(scan.error);
+        EXPECT_EQ(scan.hits, plain);
         return;
     }
-    EXPECT_EQ(error, FileCutShortError()) << error.message();
-    ASSERT_LT(hits.size(), plain.size());
-    EXPECT_TRUE(std::equal(hits.begin(), hits.end(), plain.begin()));
+    EXPECT_EQ(scan.error, FileCutShortError()) << scan.error.message();
+    ASSERT_LT(scan.hits.size(), plain.size());
+    EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin()));
     // Every key after the first was read after the cut, so it lies within what is left.
-    for (std::size_t i = 1; i < hits.size(); ++i) {
-        EXPECT_LE(hits[i].value_position, cut_to);
+    for (std::size_t i = 1; i < scan.hits.size(); ++i) {
+        EXPECT_LE(scan.hits[i].value_position, cut_to);
     }
 }
 
@@ -247,21 +258,12 @@ TEST(CutShortTest, UnderWineAViewThatLosesItsPagesEndsTheScanWithTheReason) {
     const std::string bytes = HeadStretchTail(8 * SmallestViews());
     const auto path = folder.Write("cut.trk", bytes);
     const std::vector<ChainHit> plain = PlainScan(bytes);
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
-    ChainScanner scanner;
-    std::vector<ChainHit> hits;
-    bool cut = false;
-    const std::error_code error =
-        scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
-            if (hits.empty()) {
-                cut = CutShortByALinuxProgram(path, 0);
-            }
-            hits.push_back(hit);
-            return true;
-        });
+
+    const auto [scan, cut] = ScanCutAtTheFirstKey(path, 0, CutShortByALinuxProgram);
+
     ASSERT_TRUE(cut) << "/usr/bin/truncate did not cut the file short";
-    EXPECT_EQ(error, FileCutShortError()) << error.message();
-    EXPECT_EQ(hits, std::vector<ChainHit>(plain.begin(), plain.begin() + 1));
+    EXPECT_EQ(scan.error, FileCutShortError()) << scan.error.message();
+    EXPECT_EQ(scan.hits, std::vector<ChainHit>(plain.begin(), plain.begin() + 1));
 }
 
 #endif
