@@ -56,7 +56,8 @@ public:
     // mapped, or a view fails to map, the scan reads on as Scan does. The file is scanned as long
     // as it was when the scan began, and what it has grown since is read. Where another program
     // cuts it short meanwhile, the scan ends with FileCutShortError(): at once where a view loses
-    // pages, before a hit from them is handed on, and otherwise at the end.
+    // pages, before a hit from them is handed on, and otherwise at the end. A page the system
+    // cannot read ends it as an I/O error.
     std::error_code ScanMapped(ByteFile& file, std::size_t view_size, const HitHandler& on_hit);
 
 private:
