@@ -6,10 +6,32 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <random>
+#else
 #include <stdlib.h>
+#endif
 
 namespace kevo::test {
 
+#ifdef _WIN32
+TempFolder::TempFolder() {
+    // Windows has no mkdtemp: a random name, tried until a folder of that name could be made.
+    // Making a folder fails where one exists, so two runs never share one.
+    constexpr int kTries = 100;
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const std::filesystem::path candidate = base / ("kevo-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+#else
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kevo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -17,6 +39,7 @@ TempFolder::TempFolder() {
     }
     path_ = pattern;
 }
+#endif
 
 TempFolder::~TempFolder() {
     // Tests take write and read rights away from the folder and its files; give them back so

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "prefs/caption_table.h"
 #include "prefs/file_replace.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
 #include "testing/temp_folder.h"
+#include "testing/write_access.h"
 
 namespace kevo {
 namespace {
@@ -160,12 +159,11 @@ TEST(SaveReadOnlyProgramFolderTest, GoesToUserFolderAndLeavesOldFileAlone) {
     TempFolder user;
     const std::string old = ExpectedFile("/old.mis", "Russian");
     TempFolder::WriteBytes(program.Path() / kPreferencesFileName, old);
-    std::filesystem::permissions(
-        program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (access(program.Path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this user (root, or one holding CAP_DAC_OVERRIDE) can write into a "
-                        "read-only folder; SaveFallbackTest covers the fallback without "
-                        "permissions";
+    const test::NoNewFilesIn read_only(program.Path());
+    if (test::TakesNewFiles(program.Path())) {
+        GTEST_SKIP() << "this user (root, one holding CAP_DAC_OVERRIDE, or wine run as root) can "
+                        "write into a read-only folder; SaveFallbackTest covers the fallback "
+                        "without permissions";
     }
     RecordingSink sink;
     Preferences saver(program.Path(), user.Path(), sink);
