@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that exactly the expected files land there,
-# and that each icon PNG has the size its folder names.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DEXPECTED=<a|b|c> -P check_install.cmake
+# that each icon PNG has the size its folder names, and that the programs may be run.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DEXPECTED=<a|b|c> [-DPROGRAMS=<a|b>]
+#         -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required IN ITEMS BUILD_DIR PREFIX EXPECTED)
@@ -56,11 +57,12 @@ foreach(file IN LISTS installed)
     endif()
 endforeach()
 
-if("bin/kevo" IN_LIST installed)
-    execute_process(COMMAND test -x ${PREFIX}/bin/kevo RESULT_VARIABLE not_executable)
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+foreach(program IN LISTS programs)
+    execute_process(COMMAND test -x ${PREFIX}/${program} RESULT_VARIABLE not_executable)
     if(not_executable)
-        message(FATAL_ERROR "bin/kevo is not executable")
+        message(FATAL_ERROR "${program} is not executable")
     endif()
-endif()
+endforeach()
 list(LENGTH installed count)
 message(STATUS "${PREFIX} holds the ${count} expected files")
