@@ -166,9 +166,12 @@ start_wine() {
     local first_program=$1
     shift
     # A server left by a run that was cut short may still hold the prefix; it then serves this one.
-    "$@" wineserver -p || true
+    # The server and the programs wineboot starts live on after their starter: they keep none of
+    # this script's output open.
+    "$@" wineserver -p </dev/null >/dev/null 2>&1 || true
     cleanup_actions+=("$(printf '%q ' "$@") wineserver -k")
-    "$@" wineboot --init >/dev/null 2>&1 || true  # fails on a 64-bit-only wine, yet makes the prefix
+    # wineboot fails on a 64-bit-only wine, yet makes the prefix.
+    "$@" wineboot --init </dev/null >/dev/null 2>&1 || true
     "$@" wine "$first_program" --gtest_list_tests >/dev/null
 }
 
