@@ -8,8 +8,9 @@
 # 3. builds GoogleTest for Windows from Debian's googletest sources, kept the same way;
 # 4. builds KEVO with every test into build-windows/ (the program: build-windows/app/kevo.exe),
 #    its pictures drawn by the Linux build's renderer (build/, made first where it is missing);
-# 5. runs every test under wine with ctest, on one Xvfb display of its own; run as root, the
-#    Windows programs run as the user nobody, since wine as root writes into read-only files;
+# 5. runs every test under wine with ctest, on one Xvfb display of its own; run as root, it runs
+#    the tests that skipped themselves again as the user nobody: wine run as root writes into
+#    read-only files, so the read-only checks skip themselves there;
 # 6. leaves build-windows/kevo-<version>-windows-x64.zip, the files `cmake --install` installs.
 # Each stage's time is printed at the end.
 set -euo pipefail
@@ -24,6 +25,7 @@ readonly linux_build=$here/build
 readonly toolchain=$here/cmake/toolchains/mingw-w64-x86_64.cmake
 readonly cache_root=${XDG_CACHE_HOME:-$HOME/.cache}
 readonly unprivileged_user=nobody
+readonly system_tmp=${TMPDIR:-/tmp}
 
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev
@@ -75,18 +77,26 @@ cache_key() {
     printf '%s\n' "$@" | sha256sum | cut -c1-16
 }
 
-# Runs "$@" with the lock of a cache entry held, so that two runs on one machine never build the
-# same entry at once; the second waits and then finds it made.
-with_cache_lock() {
-    local entry=$1
-    shift
+# Makes a cache entry once: runs BUILDER PREFIX WORK ARGUMENT... in a fresh work folder, unless
+# the entry is complete, with the entry's lock held, so that two runs on one machine never build
+# the same entry at once: the second waits and then finds it made.
+cached_build() {
+    local prefix=$1 builder=$2
+    shift 2
     mkdir -p "$cache_root"
     (
         cleanup_actions=()
         trap cleanup EXIT
         flock 9
-        "$@"
-    ) 9>"$entry.lock"
+        if [ -f "$prefix/.complete" ]; then
+            exit 0
+        fi
+        rm -rf "$prefix"
+        work=$(mktemp -d)
+        cleanup_actions+=("rm -rf '$work'")
+        "$builder" "$prefix" "$work" "$@"
+        touch "$prefix/.complete"
+    ) 9>"$prefix.lock"
 }
 
 # The system's own apt source entries, as source entries, in a folder of apt's state of their own:
@@ -116,22 +126,14 @@ apt_for_sources() {
 }
 
 build_qt() {
-    local prefix=$1 version=$2
-    if [ -f "$prefix/.complete" ]; then
-        return
-    fi
-    rm -rf "$prefix"
-    local work
-    work=$(mktemp -d)
-    cleanup_actions+=("rm -rf '$work'")
+    local prefix=$1 work=$2 version=$3
     apt_for_sources "$work/apt"
     (cd "$work" && apt-get -q "${apt_options[@]}" source "qt6-base=$version")
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
     # Qt keeps the toolchain file's path; the copy beside the installation outlives the clone.
-    mkdir -p "$prefix"
+    mkdir -p "$prefix" "$work/build"
     cp "$toolchain" "$prefix/kevo-toolchain.cmake"
-    mkdir -p "$work/build"
     (cd "$work/build" && "$source/configure" -prefix "$prefix" "${qt_configure_options[@]}" -- \
         -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/kevo-toolchain.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" >"$work/configure.log" 2>&1) ||
@@ -139,25 +141,14 @@ build_qt() {
     cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 ||
         { tail -n 50 "$work/build.log"; return 1; }
     cmake --install "$work/build" >/dev/null
-    rm -rf "$work"
-    touch "$prefix/.complete"
 }
 
 build_googletest() {
-    local prefix=$1
-    if [ -f "$prefix/.complete" ]; then
-        return
-    fi
-    rm -rf "$prefix"
-    local work
-    work=$(mktemp -d)
-    cleanup_actions+=("rm -rf '$work'")
+    local prefix=$1 work=$2
     cmake -G Ninja -S /usr/src/googletest -B "$work" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
     cmake --build "$work" --parallel "$jobs" >/dev/null
     cmake --install "$work" >/dev/null
-    rm -rf "$work"
-    touch "$prefix/.complete"
 }
 
 # Starts a wine server for the prefix that stays until the run ends, and lets one Windows program
@@ -191,7 +182,7 @@ qt_note="cached"
 if [ ! -f "$qt_prefix/.complete" ]; then
     qt_note="built from qt6-base $qt_version"
 fi
-with_cache_lock "$qt_prefix" build_qt "$qt_prefix" "$qt_version"
+cached_build "$qt_prefix" build_qt "$qt_version"
 stage_done "$qt_note, $(du -sh "$qt_prefix" | cut -f1) in $qt_prefix"
 
 # --- 3. GoogleTest for Windows ------------------------------------------------------------------
@@ -203,7 +194,7 @@ googletest_note="cached"
 if [ ! -f "$googletest_prefix/.complete" ]; then
     googletest_note="built from googletest $googletest_version"
 fi
-with_cache_lock "$googletest_prefix" build_googletest "$googletest_prefix"
+cached_build "$googletest_prefix" build_googletest
 stage_done "$googletest_note"
 
 # --- 4. KEVO for Windows --------------------------------------------------------------------------
@@ -221,15 +212,8 @@ cmake_options=(
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
     -DKEVO_WITH_TESTS=ON -DKEVO_WITH_BENCHMARKS=OFF
     -DKEVO_PICTURES=PNG -DKEVO_PICTURE_RENDERER="$renderer"
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 )
-# As root the test programs run as another user, through a wrapper around wine.
-if [ "$(id -u)" -eq 0 ]; then
-    unprivileged_home=$(mktemp -d)
-    cleanup_actions+=("rm -rf '$unprivileged_home'")
-    cmake_options+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/wine_as_user.sh;$unprivileged_user;$unprivileged_home;$build")
-else
-    cmake_options+=(-DCMAKE_CROSSCOMPILING_EMULATOR=wine)
-fi
 cmake -S "$here" -B "$build" "${cmake_options[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 stage_done
@@ -254,32 +238,43 @@ for _ in $(seq 100); do
 done
 export DISPLAY=:$(cat "$display_file")
 first_program=$build/engine/tests/kevo_engine_tests.exe
-if [ -n "${unprivileged_home:-}" ]; then
-    # The user may not reach this clone: it gets a copy of the programs, at the same places.
+start_wine "$first_program" env
+junit=$build/Testing/junit.xml
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --output-junit "$junit"
+test_counts=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, sys
+tests = json.load(sys.stdin)["tests"]
+through = [t for t in tests if t.get("command", [""])[0].endswith("wine")]
+others = ", ".join(sorted(t["name"] for t in tests if t not in through))
+print(f"{len(tests)} tests: {len(through)} through wine, and {others}")
+')
+rerun_note=""
+skipped=$(python3 "$here/scripts/rerun_as_user.py" --list "$build" "$junit" | wc -l)
+if [ "$skipped" -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+    echo "== windows: the $skipped tests that skipped themselves as root, as $unprivileged_user"
+    # The user may not reach this clone: it gets a folder of its own with a copy of the
+    # programs, at the same places.
+    unprivileged_home=$(mktemp -d -p "$system_tmp")
+    cleanup_actions+=("rm -rf '$unprivileged_home'")
     mkdir -p "$unprivileged_home/build" "$unprivileged_home/tmp"
     chown "$unprivileged_user:" "$unprivileged_home" "$unprivileged_home/tmp"
     chmod 755 "$unprivileged_home"
     (cd "$build" && find . -path ./wine-prefix -prune -o -name '*.exe' -print0 |
         xargs -0 cp --parents -t "$unprivileged_home/build")
-    as_user=(setpriv --reuid="$unprivileged_user" --regid="$(id -g "$unprivileged_user")"
-        --clear-groups env HOME="$unprivileged_home" TMPDIR="$unprivileged_home/tmp"
-        WINEPREFIX="$unprivileged_home/prefix")
-    (cd "$unprivileged_home" && start_wine "$unprivileged_home/build/${first_program#"$build"/}" \
-        "${as_user[@]}")
+    # Started from a folder the user can enter; the server is stopped when the script ends.
+    cd "$unprivileged_home"
+    start_wine "$unprivileged_home/build/${first_program#"$build"/}" \
+        setpriv --reuid="$unprivileged_user" --regid="$(id -g "$unprivileged_user")" \
+        --clear-groups env HOME="$unprivileged_home" TMPDIR="$unprivileged_home/tmp" \
+        WINEPREFIX="$unprivileged_home/prefix"
+    python3 "$here/scripts/rerun_as_user.py" "$build" "$junit" "$unprivileged_user" \
+        "$unprivileged_home"
+    rerun_note="; the $skipped skipped as root passed as $unprivileged_user"
+elif [ "$skipped" -gt 0 ]; then
+    echo "$skipped tests skipped themselves" >&2
+    exit 1
 fi
-# The end-to-end run drives kevo.exe itself, as the user running this script.
-start_wine "$first_program" env
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
-# How many of them ran a test program through wine, and which ran on this machine directly.
-emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=\([^;]*\).*/\1/p' "$build/CMakeCache.txt")
-test_counts=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
-import json, sys
-tests = json.load(sys.stdin)["tests"]
-through = [t for t in tests if t.get("command", [""])[0] == sys.argv[1]]
-others = ", ".join(sorted(t["name"] for t in tests if t not in through))
-print(f"{len(tests)} tests: {len(through)} through wine, and {others}")
-' "$emulator")
-stage_done "$test_counts"
+stage_done "$test_counts$rerun_note"
 
 # --- 6. The ZIP -----------------------------------------------------------------------------------
 stage package
