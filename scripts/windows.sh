@@ -151,15 +151,19 @@ build_googletest() {
     cmake --install "$work" >/dev/null
 }
 
-# Starts a wine server for the prefix that stays until the run ends, and lets one Windows program
-# run alone first: many started at once against a fresh server can hang.
+# Starts a wine server for the prefix that stays until the run ends (or a minute after its last
+# program, should the run be cut short), and lets one Windows program run alone first: many
+# started at once against a fresh server can hang. Each step runs through COMMAND: env, or
+# setpriv for another user.
+#   start_wine PREFIX FIRST_PROGRAM COMMAND...
 start_wine() {
-    local first_program=$1
-    shift
+    local prefix=$1 first_program=$2
+    shift 2
     # A server left by a run that was cut short may still hold the prefix; it then serves this one.
     # The server and the programs wineboot starts live on after their starter: they keep none of
     # this script's output open.
-    "$@" wineserver -p </dev/null >/dev/null 2>&1 || true
+    "$@" mkdir -p "$prefix"
+    "$@" wineserver -p60 </dev/null >/dev/null 2>&1 || true
     cleanup_actions+=("$(printf '%q ' "$@") wineserver -k")
     # wineboot fails on a 64-bit-only wine, yet makes the prefix.
     "$@" wineboot --init </dev/null >/dev/null 2>&1 || true
@@ -238,7 +242,7 @@ for _ in $(seq 100); do
 done
 export DISPLAY=:$(cat "$display_file")
 first_program=$build/engine/tests/kevo_engine_tests.exe
-start_wine "$first_program" env
+start_wine "$WINEPREFIX" "$first_program" env
 junit=$build/Testing/junit.xml
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --output-junit "$junit"
 test_counts=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
@@ -263,7 +267,8 @@ if [ "$skipped" -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
         xargs -0 cp --parents -t "$unprivileged_home/build")
     # Started from a folder the user can enter; the server is stopped when the script ends.
     cd "$unprivileged_home"
-    start_wine "$unprivileged_home/build/${first_program#"$build"/}" \
+    start_wine "$unprivileged_home/prefix" \
+        "$unprivileged_home/build/${first_program#"$build"/}" \
         setpriv --reuid="$unprivileged_user" --regid="$(id -g "$unprivileged_user")" \
         --clear-groups env HOME="$unprivileged_home" TMPDIR="$unprivileged_home/tmp" \
         WINEPREFIX="$unprivileged_home/prefix"
