@@ -31,7 +31,7 @@ packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev
     g++-mingw-w64-x86-64-posix wine wine64
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev googletest
-    xvfb xauth xdotool imagemagick fonts-liberation2 fonts-dejavu-core util-linux
+    xvfb xauth xdotool imagemagick fonts-liberation2 fonts-dejavu-core util-linux python3
 )
 
 # The static Qt for Windows: the modules KEVO uses, Qt's own copies of the libraries it needs,
