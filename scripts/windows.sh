@@ -122,6 +122,10 @@ apt_for_sources() {
         -o "Dir::State::Lists=$apt/lists"
         -o "Dir::Cache=$apt/cache"
     )
+    # apt's download user may not enter this run's folders; root then downloads, as it would.
+    if [ "$(id -u)" -eq 0 ]; then
+        apt_options+=(-o APT::Sandbox::User=root)
+    fi
     apt-get -q "${apt_options[@]}" update
 }
 
