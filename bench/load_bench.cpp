@@ -1,7 +1,8 @@
 // The load pass over a large generated file whose chain breaks after the first key, so the scan
-// runs to the end of the file. Extra flags, taken before Google Benchmark's own:
-//   --kevo_size_mib=N   size of the generated file (256 unless told)
-//   --kevo_dir=DIR      where to put it and the keys file for ripgrep, and keep both there;
+// runs to the end of the file; and the load and save passes over a file of the same size that
+// meets a key every ten bytes. Extra flags, taken before Google Benchmark's own:
+//   --kevo_size_mib=N   size of the generated files (256 unless told)
+//   --kevo_dir=DIR      where to put them and the keys file for ripgrep, and keep them there;
 //                       unless told, a temporary folder that is removed at the end
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -29,6 +30,7 @@ constexpr std::string_view kSizeFlag = "--kevo_size_mib=";
 constexpr std::string_view kDirFlag = "--kevo_dir=";
 
 std::filesystem::path bench_file;
+std::filesystem::path repeated_key_file;
 std::uint64_t bench_size = 0;
 
 double PeakMemoryMiB() {
@@ -37,22 +39,62 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / kKiBPerMiB;
 }
 
-void BM_LoadPass(benchmark::State& state) {
+void ReportPass(benchmark::State& state, std::uint64_t hits) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
+    state.counters["keys_met"] = static_cast<double>(hits);
+    state.counters["peak_memory_MiB"] = PeakMemoryMiB();
+}
+
+void LoadPass(benchmark::State& state, const std::filesystem::path& file) {
     std::uint64_t hits = 0;
     for (auto _ : state) {
         kevo::OptionState cells;
-        const kevo::PassResult result = kevo::ReadOptions(bench_file, cells);
+        const kevo::PassResult result = kevo::ReadOptions(file, cells);
         if (!result.ok()) {
             state.SkipWithError(result.error.message().c_str());
             return;
         }
         hits = result.HitCount();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench_size));
-    state.counters["keys_met"] = static_cast<double>(hits);
-    state.counters["peak_memory_MiB"] = PeakMemoryMiB();
+    ReportPass(state, hits);
+}
+
+void BM_LoadPass(benchmark::State& state) {
+    LoadPass(state, bench_file);
 }
 BENCHMARK(BM_LoadPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RepeatedKeyLoadPass(benchmark::State& state) {
+    LoadPass(state, repeated_key_file);
+}
+BENCHMARK(BM_RepeatedKeyLoadPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every save turns all cells over, so each of the file's digits is written every time, and the
+// new digits go to the disk before the pass returns.
+void BM_RepeatedKeySavePass(benchmark::State& state) {
+    kevo::OptionState cells;
+    std::uint64_t hits = 0;
+    char value = kevo::kOff;
+    for (auto _ : state) {
+        state.PauseTiming();
+        value = value == kevo::kOn ? kevo::kOff : kevo::kOn;
+        for (kevo::OptionGroup group :
+             {kevo::OptionGroup::ViewFlags, kevo::OptionGroup::PlaneFlags}) {
+            for (int i = 0; i < kevo::OptionState::CellCount(group); ++i) {
+                cells.Set(group, i, value);
+            }
+        }
+        state.ResumeTiming();
+        const kevo::PassResult result = kevo::WriteOptions(repeated_key_file, cells);
+        if (!result.ok()) {
+            state.SkipWithError(result.error.message().c_str());
+            return;
+        }
+        hits = result.HitCount();
+    }
+    ReportPass(state, hits);
+}
+BENCHMARK(BM_RepeatedKeySavePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The scan alone, per search method and chunk size, to choose the defaults.
 void BM_Scan(benchmark::State& state) {
@@ -114,11 +156,13 @@ int main(int argc, char** argv) {
                                                     ("kevo-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bench_file = folder / "bench.mis";
+    repeated_key_file = folder / "repeated.mis";
     bench_size = size_mib << kMiBShift;
     kevo::bench::WriteBenchFile(bench_file, bench_size);
+    kevo::bench::WriteRepeatedKeyFile(repeated_key_file, bench_size);
     kevo::bench::WriteKeysFile(folder / "keys.txt");
-    std::cerr << "file " << bench_file.string() << ", keys " << (folder / "keys.txt").string()
-              << '\n';
+    std::cerr << "file " << bench_file.string() << ", repeated keys " << repeated_key_file.string()
+              << ", keys " << (folder / "keys.txt").string() << '\n';
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {

@@ -20,15 +20,26 @@ set(kevo_desktop_file ${kevo_packaging_dir}/${KEVO_APP_ID}.desktop)
 set(kevo_metainfo_file ${PROJECT_BINARY_DIR}/packaging/${KEVO_APP_ID}.metainfo.xml)
 configure_file(${kevo_packaging_dir}/${KEVO_APP_ID}.metainfo.xml.in ${kevo_metainfo_file} @ONLY)
 
-# Every file an installation must hold, relative to the prefix.
-set(kevo_installed_files)
-set(kevo_program_file ${CMAKE_INSTALL_BINDIR}/kevo${CMAKE_EXECUTABLE_SUFFIX})
-cmake_path(NORMAL_PATH kevo_program_file)
 # The app folder defines the program; until it does, everything else still installs.
 if(TARGET kevo)
     install(TARGETS kevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    list(APPEND kevo_installed_files ${kevo_program_file})
 endif()
+
+# Every file an installation must hold, relative to the prefix, and the programs among them.
+set(kevo_installed_files)
+set(kevo_program_files)
+foreach(program IN ITEMS kevo kevo_cli)
+    if(TARGET ${program})
+        get_target_property(name ${program} OUTPUT_NAME)
+        if(NOT name)
+            set(name ${program})
+        endif()
+        set(file ${CMAKE_INSTALL_BINDIR}/${name}${CMAKE_EXECUTABLE_SUFFIX})
+        cmake_path(NORMAL_PATH file)
+        list(APPEND kevo_program_files ${file})
+    endif()
+endforeach()
+list(APPEND kevo_installed_files ${kevo_program_files})
 
 if(NOT WIN32)
     install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -50,6 +61,11 @@ if(NOT WIN32)
     foreach(side IN LISTS KEVO_ICON_SIZES)
         list(APPEND kevo_installed_files share/icons/hicolor/${side}x${side}/apps/${KEVO_APP_ID}.png)
     endforeach()
+    if(TARGET kevo_cli)
+        list(APPEND kevo_installed_files
+            share/man/man1/kevo-cli.1
+            share/bash-completion/completions/kevo-cli)
+    endif()
 endif()
 
 if(KEVO_WITH_TESTS AND NOT WIN32)
@@ -70,12 +86,13 @@ endif()
 
 if(KEVO_WITH_TESTS)
     list(JOIN kevo_installed_files "|" kevo_installed_list)
+    list(JOIN kevo_program_files "|" kevo_program_list)
     add_test(NAME kevo_install_layout
         COMMAND ${CMAKE_COMMAND}
             -DBUILD_DIR=${PROJECT_BINARY_DIR}
             -DPREFIX=${PROJECT_BINARY_DIR}/packaging/install-test
             -DEXPECTED=${kevo_installed_list}
-            -DPROGRAMS=$<$<TARGET_EXISTS:kevo>:${kevo_program_file}>
+            -DPROGRAMS=${kevo_program_list}
             -P ${kevo_packaging_dir}/check_install.cmake)
 endif()
 
@@ -84,7 +101,8 @@ set(CPACK_PACKAGE_VENDOR "KEVO authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Difficulty and view option editor for mission and track files")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "KEVO edits the difficulty and view options that a combat flight simulator keeps inside its "
-    "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place.")
+    "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place. "
+    "kevo-cli does the same from the command line, for many files at once.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KEVO_HOMEPAGE}")
 if(DEFINED KEVO_CONTACT_EMAIL)
     set(CPACK_PACKAGE_CONTACT "KEVO authors <${KEVO_CONTACT_EMAIL}>")

@@ -12,6 +12,11 @@ struct IoResult {
     std::error_code error;
 };
 
+struct SizeResult {
+    std::uint64_t size = 0;  // bytes in the file
+    std::error_code error;
+};
+
 // An open file addressed by byte offset (0-based). The passes only ever see this interface, so
 // tests can hand them files that fail on cue.
 class ByteFile {
@@ -23,6 +28,8 @@ public:
     // May move fewer bytes than asked for without an error: the caller decides what a short write
     // means.
     virtual IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) = 0;
+    // The file's length as it is now, which another program may have changed since it was read.
+    virtual SizeResult Size() = 0;
     // Returns once everything written so far is on the disk.
     virtual std::error_code Sync() = 0;
     virtual std::error_code Close() = 0;

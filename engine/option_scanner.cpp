@@ -1,8 +1,13 @@
 #include "engine/option_scanner.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/random_access_file.h"
 
@@ -24,6 +29,101 @@ PassResult Failure(PassStatus status, std::error_code error) {
 std::size_t Row(const ChainHit& hit) {
     return static_cast<std::size_t>(hit.key);
 }
+
+struct BatchOutcome {
+    PassStatus status = PassStatus::Ok;
+    std::error_code error;
+};
+
+// The value digits the save pass met within one stretch of the file as long as a chunk, written
+// together: one check of the file as it is now and at most one write for the whole stretch. Its
+// room is taken once, for the most digits a stretch can hold, so a file of any kind costs the same.
+class DigitBatch {
+public:
+    explicit DigitBatch(std::size_t chunk_size)
+        : span_(std::min<std::size_t>(chunk_size, std::numeric_limits<std::uint32_t>::max())),
+          bytes_(std::make_unique_for_overwrite<char[]>(span_)) {
+        // Two hits of one chain lie at least the shortest key apart, as each key begins after the
+        // one before it ends.
+        digits_.reserve((span_ - 1) / static_cast<std::size_t>(kMinKeyLength) + 1);
+    }
+
+    // Whether the digit at this offset belongs to the stretch; the first digit starts one.
+    bool Takes(std::uint64_t offset) const {
+        return digits_.empty() || (offset - first_ < span_ && digits_.size() < digits_.capacity());
+    }
+
+    // A digit met at `offset`, which held `seen` when the scan read it and is to hold `digit`.
+    void Add(std::uint64_t offset, char seen, char digit, int key) {
+        if (digits_.empty()) {
+            first_ = offset;
+        }
+        digits_.push_back({static_cast<std::uint32_t>(offset - first_), seen, digit,
+                           static_cast<std::uint8_t>(key)});
+    }
+
+    // Another program may have written the file since the scan read these bytes. So the digits
+    // are written only where the file still holds what the scan saw, and only within its end as
+    // it is now; otherwise none of them is written and the pass ends. The bytes between the first
+    // and the last digit to change are written back as they were read a moment before.
+    BatchOutcome Write(ByteFile& file, PassResult& result) {
+        if (digits_.empty()) {
+            return {};
+        }
+        const std::size_t length = digits_.back().at + std::size_t{1};
+        const IoResult read = file.ReadAt(first_, {bytes_.get(), length});
+        if (read.error) {
+            return {PassStatus::ReadFailed, read.error};
+        }
+        std::optional<std::size_t> from;
+        std::size_t to = 0;
+        for (const Digit& d : digits_) {
+            if (d.at >= read.count || bytes_[d.at] != d.seen) {
+                return {PassStatus::FileChanged, {}};
+            }
+            if (d.seen != d.digit) {
+                from = from.value_or(d.at);
+                to = d.at + std::size_t{1};
+                bytes_[d.at] = d.digit;
+            }
+        }
+        if (from) {
+            // Checked right before the write, which would otherwise grow a file cut short
+            // meanwhile.
+            const SizeResult size = file.Size();
+            if (size.error) {
+                return {PassStatus::ReadFailed, size.error};
+            }
+            if (size.size < first_ + to) {
+                return {PassStatus::FileChanged, {}};
+            }
+            const std::size_t count = to - *from;
+            const IoResult written = file.WriteAt(first_ + *from, {bytes_.get() + *from, count});
+            if (written.error || written.count != count) {
+                return {PassStatus::WriteFailed,
+                        written.error ? written.error : std::make_error_code(std::errc::io_error)};
+            }
+        }
+        for (const Digit& d : digits_) {
+            ++result.values_used[d.key];
+        }
+        digits_.clear();
+        return {};
+    }
+
+private:
+    struct Digit {
+        std::uint32_t at;  // from first_
+        char seen;
+        char digit;
+        std::uint8_t key;
+    };
+
+    std::size_t span_;
+    std::uint64_t first_ = 0;  // the file offset of the first digit
+    std::vector<Digit> digits_;
+    std::unique_ptr<char[]> bytes_;  // the stretch as the file holds it now
+};
 
 }  // namespace
 
@@ -83,11 +183,12 @@ PassResult WriteOptions(ByteFile& file, const OptionState& state, std::size_t ch
         digits[k] = EncodeValue(OptionKeys[k], state);
     }
     PassResult result;
-    std::error_code write_error;
     ChainScanner scanner(chunk_size);
-    // Each digit is written as its key is met. The scanner may already hold the old byte in its
-    // chunk, and later windows over it see that one instead: that meets the same keys, as a digit
-    // only ever replaces a digit and no key contains one, and no later key has its value there.
+    DigitBatch batch(chunk_size);
+    BatchOutcome outcome;
+    // The scanner may still hold the old byte of a digit written meanwhile, and later windows over
+    // it see that one: they meet the same keys, as a digit only ever replaces a digit and no key
+    // contains one, and no later key has its value there.
     const std::error_code read_error = scanner.Scan(file, [&](const ChainHit& hit) {
         ++result.times_met[Row(hit)];
         // Writing past the end would grow the file, and writing over a byte that is no digit would
@@ -95,19 +196,25 @@ PassResult WriteOptions(ByteFile& file, const OptionState& state, std::size_t ch
         if (!hit.value || !IsAsciiDigit(*hit.value)) {
             return true;
         }
-        const IoResult written = file.WriteAt(hit.value_position - 1, {&digits[Row(hit)], 1});
-        if (written.error || written.count != 1) {
-            write_error = written.error ? written.error : std::make_error_code(std::errc::io_error);
-            return false;
+        const std::uint64_t offset = hit.value_position - 1;
+        if (!batch.Takes(offset)) {
+            outcome = batch.Write(file, result);
+            if (outcome.status != PassStatus::Ok) {
+                return false;
+            }
         }
-        ++result.values_used[Row(hit)];
+        batch.Add(offset, *hit.value, digits[Row(hit)], hit.key);
         return true;
     });
-    if (write_error) {
-        return Ended(std::move(result), PassStatus::WriteFailed, write_error);
+    if (outcome.status != PassStatus::Ok) {
+        return Ended(std::move(result), outcome.status, outcome.error);
     }
     if (read_error) {
         return Ended(std::move(result), PassStatus::ReadFailed, read_error);
+    }
+    outcome = batch.Write(file, result);
+    if (outcome.status != PassStatus::Ok) {
+        return Ended(std::move(result), outcome.status, outcome.error);
     }
     if (const std::error_code error = file.Sync()) {
         return Ended(std::move(result), PassStatus::WriteFailed, error);

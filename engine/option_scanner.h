@@ -19,11 +19,12 @@ struct PassResult {
     using Counts = std::array<std::uint64_t, OptionKeys.size()>;
 
     PassStatus status = PassStatus::Ok;
-    std::error_code error;  // the system's reason when status is not Ok
+    std::error_code error;  // the system's reason when status is not Ok, none for FileChanged
     // How often the chain met each key.
     Counts times_met{};
     // Of those, how many values the pass used: for the load pass, the values the key's cells can
-    // take (the last of them is what the cells hold); for the save pass, the digits written.
+    // take (the last of them is what the cells hold); for the save pass, the digits that hold the
+    // key's value now, written or already holding it.
     Counts values_used{};
 
     bool ok() const { return status == PassStatus::Ok; }
@@ -39,11 +40,14 @@ struct PassResult {
 PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
 
 // The save pass: runs the same scan and overwrites each met key's value digit from the state, in
-// place, before it looks further. Opens an existing file for reading and writing; never creates,
-// grows or truncates it, and only replaces bytes that hold a digit. Success means the new digits
-// are on the disk. A read that fails part way returns ReadFailed with the digits of the keys met
-// before it already written: each holds its key's value, so the file is sound, only not every key
-// got its digit. The counts tell what was met and written before any failure.
+// place. Opens an existing file for reading and writing, holding it against other saves (InUse
+// while one runs); never creates, grows or truncates it, and only replaces bytes that hold a digit.
+// The digits of each chunk are written together, and a digit that holds its value already is not
+// written. Before writing, the pass makes sure the file still holds, within its current end, the
+// digits the scan read there: where another program changed it meanwhile, nothing more is written
+// and the pass returns FileChanged. Success means the new digits are on the disk. A failure part
+// way leaves the digits of the chunks before it written: each holds its key's value, so the file is
+// sound, only not every key got its digit. The counts tell what was met and set before any failure.
 PassResult WriteOptions(const std::filesystem::path& file, const OptionState& state);
 
 // The two passes over a file already open, reading it in chunks of the given size. The load pass

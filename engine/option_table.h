@@ -86,10 +86,12 @@ inline constexpr std::array<OptionKey, 15> OptionKeys{{
 // The first window of a pass is as wide as the first key.
 inline constexpr int kFirstWidth = static_cast<int>(OptionKeys.front().text.size());
 
-inline constexpr int kMaxKeyLength = static_cast<int>(
-    std::max_element(OptionKeys.begin(), OptionKeys.end(), [](const auto& a, const auto& b) {
-        return a.text.size() < b.text.size();
-    })->text.size());
+// The shortest and the longest key.
+inline constexpr auto kKeyLengthBounds =
+    std::minmax_element(OptionKeys.begin(), OptionKeys.end(),
+                        [](const auto& a, const auto& b) { return a.text.size() < b.text.size(); });
+inline constexpr int kMinKeyLength = static_cast<int>(kKeyLengthBounds.first->text.size());
+inline constexpr int kMaxKeyLength = static_cast<int>(kKeyLengthBounds.second->text.size());
 
 // A key's value digit lies in the third byte after the key's last byte; the two bytes between are
 // never read or written.

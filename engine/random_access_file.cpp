@@ -11,10 +11,14 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+// Files over 2 GiB need 64-bit offsets, which a 32-bit build gets from _FILE_OFFSET_BITS=64.
+static_assert(sizeof(off_t) == sizeof(std::uint64_t), "build with _FILE_OFFSET_BITS=64");
 #endif
 
 namespace kevo {
@@ -107,6 +111,9 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const std::error_code error = LastError();
+        if (error.value() == ERROR_SHARING_VIOLATION || error.value() == ERROR_LOCK_VIOLATION) {
+            return {nullptr, PassStatus::InUse, error};
+        }
         // A folder refuses CreateFile as access denied.
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -152,6 +159,14 @@ IoResult RandomAccessFile::WriteAt(std::uint64_t offset, std::span<const char> b
     });
 }
 
+SizeResult RandomAccessFile::Size() {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(AsHandle(handle_), &size)) {
+        return {0, LastError()};
+    }
+    return {static_cast<std::uint64_t>(size.QuadPart), {}};
+}
+
 std::error_code RandomAccessFile::Sync() {
     return FlushFileBuffers(AsHandle(handle_)) ? std::error_code{} : LastError();
 }
@@ -188,6 +203,14 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
             S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument;
         return {nullptr, PassStatus::NotAFile, std::make_error_code(reason)};
     }
+    // A save holds the whole file locked, so a second save of it, from this copy or another, is
+    // refused instead of mixing its digits with those of the first. The lock belongs to this
+    // open file and ends with its close. Any other refusal means the file system keeps no such
+    // locks, and the save goes on without one.
+    if (mode == AccessMode::ReadWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+        errno == EWOULDBLOCK) {
+        return {nullptr, PassStatus::InUse, LastError()};
+    }
     return {std::move(file), PassStatus::Ok, {}};
 }
 
@@ -209,6 +232,14 @@ IoResult RandomAccessFile::WriteAt(std::uint64_t offset, std::span<const char> b
         return ::pwrite(static_cast<int>(handle_), bytes.data() + done, bytes.size() - done,
                         static_cast<off_t>(offset + done));
     });
+}
+
+SizeResult RandomAccessFile::Size() {
+    struct stat status {};
+    if (::fstat(static_cast<int>(handle_), &status) != 0) {
+        return {0, LastError()};
+    }
+    return {static_cast<std::uint64_t>(status.st_size), {}};
 }
 
 std::error_code RandomAccessFile::Sync() {

@@ -16,7 +16,9 @@ enum class AccessMode { Read, ReadWrite };
 struct OpenedFile;
 
 // A mission or track file opened through the system for access by byte position. Opening never
-// creates a file, and only regular files open: a folder, a pipe or a device is refused.
+// creates a file, and only regular files open: a folder, a pipe or a device is refused. A file
+// opened for writing is held against every other writer until it is closed: another opening of
+// it for writing fails as InUse (a whole-file lock; on Windows, the share mode).
 class RandomAccessFile final : public ByteFile {
 public:
     static OpenedFile Open(const std::filesystem::path& path, AccessMode mode);
@@ -28,6 +30,7 @@ public:
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override;
     IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override;
+    SizeResult Size() override;
     std::error_code Sync() override;
     std::error_code Close() override;
 

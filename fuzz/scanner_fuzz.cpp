@@ -1,6 +1,7 @@
 // Drives the fast scanner and both passes with arbitrary bytes. The first bytes of an input pick
-// the chunk size, the search method and the cells; the rest is the file. Any difference from the
-// plain scanner, or a save that changes more than value digits, aborts.
+// the chunk size, the search method, the cells and when and how far another program cuts the file
+// short during a save; the rest is the file. Any difference from the plain scanner, or a save that
+// changes more than value digits, aborts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,10 @@ constexpr std::array<std::size_t, 8> kChunkSizes = {
 constexpr std::size_t kCellBytes = 3;  // 17 cells, one bit each
 constexpr std::size_t kHeaderSize = 2 + kCellBytes;
 constexpr int kBitsPerByte = 8;
+// The first byte's bits above those that pick the chunk size pick how much of the file stays when
+// it is cut short.
+constexpr int kCutShift = 3;
+constexpr std::size_t kCutSteps = 32;
 
 void Require(bool condition) {
     if (!condition) {
@@ -94,6 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const auto digit = writable.find(i);
         Require(saved[i] == (digit != writable.end() ? digit->second : bytes[i]));
+    }
+
+    // Another program cuts the file short part way through a save, after the read the header's
+    // other bits pick: the save never grows the file back and only ever writes a digit over a
+    // digit.
+    const std::string cut = bytes.substr(0, bytes.size() * (data[0] >> kCutShift) / kCutSteps);
+    MemoryFile cut_file(bytes);
+    cut_file.ChangeAfterReads(1 + (data[1] >> 1), cut);
+    const kevo::PassResult cut_save = kevo::WriteOptions(cut_file, cells, chunk);
+    Require(cut_save.ok() || cut_save.status == kevo::PassStatus::FileChanged);
+    if (!cut_file.ChangePending()) {
+        const std::string& after = cut_file.bytes();
+        Require(after.size() == cut.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            Require(after[i] == cut[i] ||
+                    (kevo::IsAsciiDigit(after[i]) && kevo::IsAsciiDigit(cut[i])));
+        }
     }
     return 0;
 }

@@ -22,6 +22,14 @@ std::filesystem::path PreferencesFileIn(const std::filesystem::path& folder) {
     return folder / kPreferencesFileName;
 }
 
+// Whether the file is gone: removed now, or there was none (also where a folder on the way is
+// missing or is a file).
+bool Removed(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    return !error || !std::filesystem::exists(std::filesystem::symlink_status(file, error));
+}
+
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path program_folder, std::filesystem::path user_folder,
@@ -31,30 +39,28 @@ Preferences::Preferences(std::filesystem::path program_folder, std::filesystem::
       captions_(captions) {}
 
 std::filesystem::path Preferences::FileToRead() const {
-    const std::filesystem::path program_file = PreferencesFileIn(program_folder_);
-    if (user_folder_.empty()) {
-        return program_file;
+    // The user folder holds a preferences file only while saves go there (a save into the
+    // program folder removes it), so where it has one, that holds the last save, whatever the
+    // program folder's file and the dates say.
+    if (!user_folder_.empty()) {
+        const std::filesystem::path user_file = PreferencesFileIn(user_folder_);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(user_file, error))) {
+            return user_file;
+        }
     }
-    const std::filesystem::path user_file = PreferencesFileIn(user_folder_);
-    std::error_code error;
-    const auto program_time = std::filesystem::last_write_time(program_file, error);
-    if (error) {
-        return user_file;
-    }
-    // Saves go to the user folder only while the program folder cannot be written, so a user
-    // file newer than the program folder's one holds the last save; an old file left in a
-    // read-only program folder must not hide it.
-    const auto user_time = std::filesystem::last_write_time(user_file, error);
-    return !error && user_time > program_time ? user_file : program_file;
+    return PreferencesFileIn(program_folder_);
 }
 
 void Preferences::LoadPreferences() {
     // All lines are read before line 3 is taken, so a file refused for its length or a read
-    // error leaves the path as it was, just like a missing file.
+    // error leaves the path as it was, just like a missing file; so does a line 3 too long to
+    // be a path.
     const std::optional<PreferencesLines> lines = ReadPreferencesFile(FileToRead());
-    if (lines && lines->count >= kPathLine) {
+    if (lines && lines->count >= kPathLine && lines->path.size() <= kMaxPathLength) {
         current_path_ = CutAtNul(lines->path);
         start_folder_ = current_path_;
+        recorded_path_ = current_path_;
     }
     // A file shorter than seven lines leaves line 7 empty, which names no language.
     const std::optional<Language> language = lines ? FindLanguage(lines->language) : std::nullopt;
@@ -67,15 +73,27 @@ void Preferences::LoadPreferences() {
 }
 
 bool Preferences::SavePreferences() {
-    const std::string bytes = FormatPreferencesFile(current_path_, language_name_);
+    // A CR would end line 3 early and push the language off line 7; such a path cannot be
+    // recorded, so the one recorded before stays, and the language is written all the same.
+    const std::string& path =
+        current_path_.find('\r') == std::string::npos ? current_path_ : recorded_path_;
+    const std::string bytes = FormatPreferencesFile(path, language_name_);
     const ReplaceResult result = ReplaceFile(PreferencesFileIn(program_folder_), bytes);
     const std::optional<std::filesystem::path> fallback = FallbackFolder(result, user_folder_);
-    if (!fallback) {
-        return result == ReplaceResult::Replaced;
+    bool saved = false;
+    if (fallback) {
+        std::error_code error;
+        std::filesystem::create_directories(*fallback, error);
+        saved =
+            !error && ReplaceFile(PreferencesFileIn(*fallback), bytes) == ReplaceResult::Replaced;
+    } else if (result == ReplaceResult::Replaced) {
+        // An older save into the user folder would be read before this one at the next start.
+        saved = user_folder_.empty() || Removed(PreferencesFileIn(user_folder_));
     }
-    std::error_code error;
-    std::filesystem::create_directories(*fallback, error);
-    return !error && ReplaceFile(PreferencesFileIn(*fallback), bytes) == ReplaceResult::Replaced;
+    if (saved) {
+        recorded_path_ = path;
+    }
+    return saved;
 }
 
 void Preferences::ApplyDefaultLanguage() {

@@ -21,11 +21,13 @@ public:
     Preferences(std::filesystem::path program_folder, std::filesystem::path user_folder,
                 CaptionSink& captions);
 
-    // Reads the program folder's file when there is one, else the user folder's. Always ends
-    // with one caption set applied; on any failure that is Russian, and the path changes only
-    // when the file was read whole and has a line 3.
+    // Reads the file the last save wrote: the user folder's when there is one, else the program
+    // folder's. Always ends with one caption set applied; on any failure that is Russian, and the
+    // path changes only when the file was read whole and has a line 3 no longer than a path.
     void LoadPreferences();
-    // Returns whether the file was written. An old file is replaced whole or left as it was.
+    // Returns whether the file was written where the next LoadPreferences reads it. An old file
+    // is replaced whole or left as it was. A current path holding a CR is not recorded: line 3
+    // keeps the path recorded before.
     bool SavePreferences();
 
     void ApplyDefaultLanguage();
@@ -44,7 +46,6 @@ public:
     void SetLanguageName(std::string name);
 
 private:
-    // The program folder's file, unless the user folder holds a newer one.
     std::filesystem::path FileToRead() const;
 
     std::filesystem::path program_folder_;
@@ -53,11 +54,12 @@ private:
     std::string current_path_;
     std::string start_folder_;
     std::string language_name_;
+    std::string recorded_path_;  // line 3 of the file as last read or written
 };
 
 // Where a save goes after the program folder's answer: only a folder that takes no new file sends
 // it on, to the user folder when one is known. A folder that took the new file but failed to
-// write it still holds any old file, which would be read before the user folder's.
+// write it is still where the preferences belong, so that failure is reported, not sent on.
 std::optional<std::filesystem::path> FallbackFolder(ReplaceResult program_folder_result,
                                                     const std::filesystem::path& user_folder);
 

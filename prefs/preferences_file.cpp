@@ -1,7 +1,6 @@
 #include "prefs/preferences_file.h"
 
-#include <array>
-#include <fstream>
+#include "prefs/regular_file_reader.h"
 
 namespace kevo {
 
@@ -10,10 +9,11 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kReadChunk = 4096;
+// A kept line holds one byte more than the longest path at most, which tells it is too long.
+constexpr std::size_t kKeptLineLimit = kMaxPathLength + 1;
 
-// Splits bytes into numbered lines, keeping only the two lines that matter so that a long file
-// costs no memory.
+// Splits bytes into numbered lines, keeping only the two lines that matter, and of them no more
+// than a path can hold, so that no file costs much memory.
 class LineSplitter {
 public:
     // False once the file has more lines than a signed 16-bit counter holds.
@@ -33,7 +33,8 @@ public:
                 continue;
             }
             line_open_ = true;
-            if (std::string* kept = KeptLine(lines_.count + 1)) {
+            std::string* kept = KeptLine(lines_.count + 1);
+            if (kept != nullptr && kept->size() < kKeptLineLimit) {
                 kept->push_back(c);
             }
         }
@@ -73,20 +74,8 @@ private:
 }  // namespace
 
 std::optional<PreferencesLines> ReadPreferencesFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
     LineSplitter splitter;
-    std::array<char, kReadChunk> chunk{};
-    while (in.read(chunk.data(), chunk.size()), in.gcount() > 0) {
-        if (!splitter.Feed({chunk.data(), static_cast<std::size_t>(in.gcount())})) {
-            return std::nullopt;
-        }
-    }
-    // A read that fails (a folder in the file's place, an I/O error) sets badbit; the end of the
-    // file sets only eofbit and failbit.
-    if (in.bad()) {
+    if (!ReadRegularFile(file, [&](std::string_view piece) { return splitter.Feed(piece); })) {
         return std::nullopt;
     }
     return splitter.Finish();

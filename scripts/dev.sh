@@ -16,6 +16,7 @@ build_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-gtk-platformtheme
     libgl-dev libxkbcommon-dev
+    libcli11-dev nlohmann-json3-dev
     fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )
 # What the tests need on top.
@@ -24,7 +25,8 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     desktop-file-utils appstream
-    ripgrep dpkg-dev file python3-fonttools
+    ripgrep dpkg-dev file python3 python3-fonttools
+    groff-base bash-completion
 )
 
 configure_and_build() {

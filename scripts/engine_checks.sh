@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The engine's extra checks, built with clang in folders of their own under build/:
-#   1. the engine tests under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   1. the engine tests, and kevo-cli's, under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2. the scanner fuzzer (fast scanner against the plain one, and both passes) for a bounded time.
 #   bash scripts/engine_checks.sh [FUZZ_SECONDS]    (30 unless told)
 # ENGINE_CHECKS_JOBS caps the build's parallel jobs (all processors unless told).
@@ -19,10 +19,12 @@ common=(
     -DKEVO_WITH_BENCHMARKS=OFF
 )
 
-echo "== engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== engine and kevo-cli tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$sanitize_dir" "${common[@]}" >/dev/null
-cmake --build "$sanitize_dir" --target kevo_engine_tests kevo_engine_heap_tests --parallel "$jobs"
+cmake --build "$sanitize_dir" --target kevo_engine_tests kevo_engine_heap_tests kevo_cli \
+    --parallel "$jobs"
 ctest --test-dir "$sanitize_dir/engine" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$sanitize_dir/cli" --output-on-failure
 
 echo "== scanner fuzzer for $fuzz_seconds s"
 cmake -S "$here" -B "$fuzz_dir" "${common[@]}" -DKEVO_WITH_FUZZERS=ON \

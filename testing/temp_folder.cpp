@@ -7,6 +7,7 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <cstdio>
 #include <random>
 #else
 #include <stdlib.h>
@@ -17,12 +18,15 @@ namespace kevo::test {
 #ifdef _WIN32
 TempFolder::TempFolder() {
     // Windows has no mkdtemp: a random name, tried until a folder of that name could be made.
-    // Making a folder fails where one exists, so two runs never share one.
+    // Making a folder fails where one exists, so two runs never share one. The name always has
+    // the same length, as mkdtemp's has, so that tests counting the heap see the same paths.
     constexpr int kTries = 100;
     std::random_device random;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const std::filesystem::path candidate = base / ("kevo-test-" + std::to_string(random()));
+        char digits[sizeof("01234567")];
+        std::snprintf(digits, sizeof(digits), "%08x", random());
+        const std::filesystem::path candidate = base / (std::string("kevo-test-") + digits);
         std::error_code error;
         if (std::filesystem::create_directory(candidate, error)) {
             path_ = candidate;

@@ -21,31 +21,59 @@ bool MemoryFile::Strikes(Fault kind, int calls_before) const {
     return fault_ == kind && calls_before >= calls_before_fault_;
 }
 
+void MemoryFile::ChangeAfterReads(int reads, std::string bytes) {
+    change_after_reads_ = reads;
+    change_ = std::move(bytes);
+}
+
+void MemoryFile::ChangeIfDue() {
+    if (change_ && reads_ >= change_after_reads_) {
+        bytes_ = *std::move(change_);
+        change_.reset();
+    }
+}
+
 IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
+    ChangeIfDue();
     if (Strikes(Fault::ReadError, reads_++)) {
         return {0, InjectedError()};
     }
     if (offset >= bytes_.size()) {
         return {};
     }
-    const std::size_t count = std::min(into.size(), bytes_.size() - offset);
+    const std::size_t count =
+        std::min(into.size(), static_cast<std::size_t>(bytes_.size() - offset));
     std::memcpy(into.data(), bytes_.data() + offset, count);
     return {count, {}};
 }
 
 IoResult MemoryFile::WriteAt(std::uint64_t offset, std::span<const char> bytes) {
+    ChangeIfDue();
     const int writes_before = writes_++;
-    if (Strikes(Fault::WriteError, writes_before)) {
+    const bool fails = Strikes(Fault::WriteError, writes_before);
+    const std::size_t count = fails                                       ? 0
+                              : Strikes(Fault::ShortWrite, writes_before) ? bytes.size() / 2
+                                                                          : bytes.size();
+    if (logging_) {
+        write_log_.push_back({offset, count});
+    }
+    if (fails) {
         return {0, InjectedError()};
     }
-    const std::size_t count =
-        Strikes(Fault::ShortWrite, writes_before) ? bytes.size() / 2 : bytes.size();
     if (bytes_.size() < offset + count) {
         bytes_.resize(offset + count, '\0');
     }
     std::memcpy(bytes_.data() + offset, bytes.data(), count);
     synced_ = false;
     return {count, {}};
+}
+
+SizeResult MemoryFile::Size() {
+    ChangeIfDue();
+    if (Strikes(Fault::SizeError, sizes_++)) {
+        return {0, InjectedError()};
+    }
+    return {bytes_.size(), {}};
 }
 
 std::error_code MemoryFile::Sync() {

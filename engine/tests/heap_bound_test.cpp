@@ -3,11 +3,8 @@
 // that a file that meets a key every ten bytes takes no more than one a hundredth its size.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <tuple>
 
@@ -16,58 +13,7 @@
 #include "engine/option_scanner.h"
 #include "engine/testing/memory_file.h"
 #include "option_files.h"
-
-namespace {
-
-// Each block starts with its size, in room that keeps the caller's part aligned.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-static_assert(kHeader >= sizeof(std::size_t));
-
-std::size_t live_bytes = 0;
-std::size_t peak_bytes = 0;
-
-void* Allocate(std::size_t size) {
-    void* block = std::malloc(size + kHeader);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = size;
-    live_bytes += size;
-    peak_bytes = std::max(peak_bytes, live_bytes);
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Release(void* pointer) {
-    if (pointer == nullptr) {
-        return;
-    }
-    void* block = static_cast<char*>(pointer) - kHeader;
-    live_bytes -= *static_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-}  // namespace
-
-// The library's other forms (nothrow) come through these; nothing here asks for over-aligned
-// blocks, whose forms keep the library's own pairing.
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    Release(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    Release(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    Release(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    Release(pointer);
-}
+#include "testing/heap_counter.h"
 
 namespace kevo {
 namespace {
@@ -76,21 +22,13 @@ using test::ChainToPadLock;
 using test::KeyRow;
 using test::MemoryFile;
 using test::PadLocks;
+using test::PeakHeapOf;
 
 // Far more than the chunk buffer and the key finders, far less than the large file's hits kept
 // in a list (over 9 MiB).
 constexpr std::size_t kHeapBound = std::size_t{1} << 20;
 // The keys of the chain's head, from "Immortal" to "AircraftSwitching".
 constexpr std::uint64_t kHeadKeys = 12;
-
-// The heap bytes the call adds at its peak, above what was in use before it.
-template <typename Call>
-std::size_t PeakHeapOf(Call call) {
-    const std::size_t before = live_bytes;
-    peak_bytes = before;
-    call();
-    return peak_bytes - before;
-}
 
 // "PadLock" entries after the head: the large file is 4 MB.
 constexpr std::uint64_t kSmallEntries = 1000;

@@ -147,37 +147,14 @@ TEST(OpenFailureTest, FileHeldWithoutSharingFailsToLoadAndSave) {
     CloseHandle(holder);
 
     for (const PassResult& result : {loaded, saved}) {
-        EXPECT_EQ(result.status, PassStatus::AccessDenied);
+        EXPECT_EQ(result.status, PassStatus::InUse);
         EXPECT_EQ(result.error.value(), ERROR_SHARING_VIOLATION);
     }
     EXPECT_EQ(CellText(state), kSomeCells);
     EXPECT_EQ(test::ReadWhole(file), FullChain("111111111111117"));
 }
-
-// While a save runs nobody else may write to the file, so no other program's bytes can land
-// between the digits; reading it stays possible.
-TEST(RandomAccessFileTest, SaveHandleRefusesOtherWritersButNotReaders) {
-    TempFolder folder;
-    const auto path = folder.Write("bytes.mis", "abc");
-    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::ReadWrite);
-    ASSERT_TRUE(opened.file) << opened.error.message();
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD writer_error = GetLastError();
-    const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(writer_error, ERROR_SHARING_VIOLATION);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-    for (const HANDLE handle : {writer, reader}) {
-        if (handle != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle);
-        }
-    }
-}
 #else
-TEST(OpenFailureTest, UnreadableFileFailsToLoad) {
+TEST(UnprivilegedOpenTest, UnreadableFileFailsToLoad) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which may read any file; the refusal itself is covered "
                         "by the open error tests";
@@ -233,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest, ::testing::ValuesIn(kErrorRows),
                          [](const auto& info) { return info.param.name; });
 
 #ifdef _WIN32
-// The codes CreateFileW fails with, as the Windows branch hands them on.
+// The codes CreateFileW fails with, as the Windows branch hands them on. (A file held by another
+// program, a sharing or lock violation, is in use: the open says so before it classifies.)
 struct WindowsErrorRow {
     std::string name;
     DWORD code;
@@ -256,8 +234,6 @@ const WindowsErrorRow kWindowsErrorRows[] = {
     {"PathNotFound", ERROR_PATH_NOT_FOUND, PassStatus::NotFound},
     {"InvalidName", ERROR_INVALID_NAME, PassStatus::NotFound},
     {"AccessDenied", ERROR_ACCESS_DENIED, PassStatus::AccessDenied},
-    {"HeldByAnotherProgram", ERROR_SHARING_VIOLATION, PassStatus::AccessDenied},
-    {"LockedRange", ERROR_LOCK_VIOLATION, PassStatus::AccessDenied},
     {"WriteProtectedMedium", ERROR_WRITE_PROTECT, PassStatus::AccessDenied},
 };
 
@@ -301,6 +277,44 @@ TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     EXPECT_EQ(written.count, 0u);
     EXPECT_EQ(written.error, kWriteThroughReadHandle);
     EXPECT_EQ(test::ReadWhole(path), "abc");
+}
+
+// Two saves of one file at once: the second is refused while the first holds the file, so their
+// digits never mix; loading it meanwhile still works.
+TEST(SaveLockTest, FileHeldForASaveRefusesAnotherSaveAsInUse) {
+    TempFolder folder;
+    const std::string before = FullChain("000000000000000");
+    const auto path = folder.Write("shared.mis", before);
+    OpenedFile first = RandomAccessFile::Open(path, AccessMode::ReadWrite);
+    ASSERT_TRUE(first.file) << first.error.message();
+
+    const OpenedFile second = RandomAccessFile::Open(path, AccessMode::ReadWrite);
+    EXPECT_FALSE(second.file);
+    EXPECT_EQ(second.status, PassStatus::InUse);
+    EXPECT_TRUE(second.error);
+    OptionState state;
+    SetCells(state, kSomeCells);
+    const PassResult refused = WriteOptions(path, state);
+    EXPECT_EQ(refused.status, PassStatus::InUse);
+    EXPECT_EQ(test::ReadWhole(path), before);
+    OptionState loaded;
+    EXPECT_TRUE(ReadOptions(path, loaded).ok());
+
+    ASSERT_FALSE(first.file->Close());
+    EXPECT_TRUE(WriteOptions(path, state).ok()) << "the lock ends with the first save's close";
+    EXPECT_NE(test::ReadWhole(path), before);
+}
+
+TEST(RandomAccessFileTest, SizeIsTheFileLengthAsItIsNow) {
+    TempFolder folder;
+    const auto path = folder.Write("bytes.mis", "abcdef");
+    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(opened.file->Size().size, 6u);
+    std::filesystem::resize_file(path, 2);
+    const SizeResult size = opened.file->Size();
+    EXPECT_FALSE(size.error);
+    EXPECT_EQ(size.size, 2u);
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "prefs/caption_table.h"
 #include "prefs/preferences.h"
@@ -23,6 +32,7 @@ using test::TempFolder;
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr int kLineCountLimit = 32767;
+constexpr std::size_t kLongestPath = 32767;
 constexpr int kFileLineCount = 7;
 
 std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = kCrLf) {
@@ -63,6 +73,7 @@ void PrintTo(const LoadRow& row, std::ostream* out) {
 std::vector<LoadRow> LoadRows() {
     const std::string path = "C:\\Games\\Missions\\Dogfight.mis";
     const std::string cyrillic = "/home/пилот/миссии/бой.trk";
+    const std::string longest_path = "/" + std::string(kLongestPath - 1, 'p');
     return {
         {"NoFile", std::nullopt, "", "", Language::Russian},
         {"ZeroLines", "", "", "", Language::Russian},
@@ -107,6 +118,14 @@ std::vector<LoadRow> LoadRows() {
          Language::Russian},
         {"UnendedLineOverTheLimit", LinesUpTo(kLineCountLimit, path, "English") + "x", "", "",
          Language::Russian},
+        // The longest path Windows takes is 32,767 characters; a longer line is no path, and the
+        // language is read all the same.
+        {"PathAsLongAsAPathCanBe", SevenLines(longest_path, "English"), longest_path, longest_path,
+         Language::English},
+        {"PathLongerThanAPathCanBe", SevenLines(longest_path + "x", "English"), "", "",
+         Language::English},
+        {"VeryLongLanguageLine", SevenLines(path, "English" + std::string(kLongestPath, ' ')), path,
+         path, Language::Russian},
     };
 }
 
@@ -185,11 +204,83 @@ TEST_P(LoadKeepsPathTest, FailedLoadFallsBackToRussianAndKeepsEarlierPath) {
 INSTANTIATE_TEST_SUITE_P(Failures, LoadKeepsPathTest, ::testing::ValuesIn(kKeepRows),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+// Runs the call on a thread of its own and gives it a while. A call that blocks for good ends the
+// whole test program, as nothing could free its thread.
+void FinishesSoon(const std::function<void()>& call) {
+    constexpr auto kPatience = std::chrono::seconds(20);
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread runner([&] {
+        call();
+        finished.set_value();
+    });
+    if (done.wait_for(kPatience) == std::future_status::timeout) {
+        std::fprintf(stderr, "the call blocked\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+    runner.join();
+}
+
+struct SpecialFileRow {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+};
+
+void PrintTo(const SpecialFileRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// Opening a pipe waits for a writer, and a device such as /dev/zero never ends.
+const SpecialFileRow kSpecialFileRows[] = {
+    {"Pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    {"LinkToEndlessDevice",
+     [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+    {"LinkToPipe",
+     [](const std::filesystem::path& file) {
+         const std::filesystem::path pipe = file.parent_path() / "pipe";
+         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+         std::filesystem::create_symlink(pipe, file);
+     }},
+};
+
+class LoadSpecialFileTest : public ::testing::TestWithParam<SpecialFileRow> {};
+
+TEST_P(LoadSpecialFileTest, CountsAsNoFileWithoutWaiting) {
+    TempFolder program;
+    TempFolder user;
+    GetParam().make(program.Path() / kPreferencesFileName);
+    RecordingSink sink;
+    Preferences preferences(program.Path(), user.Path(), sink);
+
+    FinishesSoon([&] { preferences.LoadPreferences(); });
+
+    EXPECT_EQ(preferences.CurrentPath(), "");
+    EXPECT_EQ(preferences.LanguageName(), "Russian");
+    EXPECT_EQ(sink.OnlySetApplied(), Language::Russian);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadSpecialFileTest, ::testing::ValuesIn(kSpecialFileRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadSpecialFileTest, LinkToAFileReadsTheFile) {
+    TempFolder program;
+    TempFolder user;
+    const auto real = program.Write("real.ini", SevenLines("/linked.mis", "Ukrainian"));
+    std::filesystem::create_symlink(real, program.Path() / kPreferencesFileName);
+    RecordingSink sink;
+    Preferences preferences(program.Path(), user.Path(), sink);
+    preferences.LoadPreferences();
+    EXPECT_EQ(preferences.CurrentPath(), "/linked.mis");
+    EXPECT_EQ(preferences.LanguageName(), "Ukrainian");
+}
+#endif
+
 struct SourceRow {
     const char* name;
     bool program_file;
     bool user_file;
-    bool user_file_newer;
+    int user_file_age_seconds;  // how much older than the program folder's file
     const char* expected_path;
 };
 
@@ -197,16 +288,19 @@ void PrintTo(const SourceRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The user folder holds a file only while saves go there, so its file, where there is one, holds
+// the last save; the dates do not count.
 const SourceRow kSourceRows[] = {
-    {"OnlyProgramFolder", true, false, false, "/program.mis"},
-    {"OnlyUserFolder", false, true, false, "/user.mis"},
-    {"BothSameAgePreferProgramFolder", true, true, false, "/program.mis"},
-    {"BothUserFileNewerAfterFallbackSave", true, true, true, "/user.mis"},
+    {"OnlyProgramFolder", true, false, 0, "/program.mis"},
+    {"OnlyUserFolder", false, true, 0, "/user.mis"},
+    {"BothSameAge", true, true, 0, "/user.mis"},
+    {"BothUserFileOlder", true, true, 10, "/user.mis"},
+    {"BothUserFileNewer", true, true, -10, "/user.mis"},
 };
 
 class LoadSourceTest : public ::testing::TestWithParam<SourceRow> {};
 
-TEST_P(LoadSourceTest, ReadsProgramFolderFileUnlessUserFolderFileIsNewer) {
+TEST_P(LoadSourceTest, ReadsTheUserFolderFileWhereThereIsOneElseTheProgramFolders) {
     const SourceRow& row = GetParam();
     TempFolder program;
     TempFolder user;
@@ -223,7 +317,7 @@ TEST_P(LoadSourceTest, ReadsProgramFolderFileUnlessUserFolderFileIsNewer) {
             std::filesystem::last_write_time(program.Path() / kPreferencesFileName);
         std::filesystem::last_write_time(
             user.Path() / kPreferencesFileName,
-            row.user_file_newer ? program_time + std::chrono::seconds(10) : program_time);
+            program_time - std::chrono::seconds(row.user_file_age_seconds));
     }
     RecordingSink sink;
     Preferences preferences(program.Path(), user.Path(), sink);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <latch>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "prefs/caption_table.h"
@@ -24,18 +28,31 @@ std::string ExpectedFile(const std::string& path, const std::string& language) {
     return "[Save Path]\r\n\r\n" + path + "\r\n\r\n[Save Language]\r\n\r\n" + language + "\r\n";
 }
 
+// The names in the folder, sorted.
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename());
     }
+    std::sort(names.begin(), names.end());
     return names;
+}
+
+// The name under which earlier versions wrote the new file before renaming it.
+constexpr std::string_view kOldTempName = "KEVO_Settings.ini.new";
+
+// Dates a year ahead, as a wrong clock or a copied file can leave them.
+constexpr auto kYear = std::chrono::hours(24 * 365);
+
+void DateAhead(const std::filesystem::path& file) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + kYear);
 }
 
 struct RoundTripRow {
     std::string name;
     std::optional<std::string> old_file;
-    std::optional<std::string> stale_temp;  // left beside the file by a crash during a save
+    // Left beside the file by a crash during a save of an earlier version; saves leave it alone.
+    std::optional<std::string> stale_temp;
     std::string path_given;
     std::string path_stored;
     Language language;
@@ -52,7 +69,7 @@ std::vector<RoundTripRow> RoundTripRows() {
         {"NoOldFile", std::nullopt, std::nullopt, "/games/missions/first.mis",
          "/games/missions/first.mis", Language::English},
         {"ReplacesLongerOldFile", old, std::nullopt, "C:\\x.trk", "C:\\x.trk", Language::Russian},
-        {"OverLongerStaleTempFile", std::nullopt, old + old, "/t.mis", "/t.mis", Language::English},
+        {"BesideStaleTempFile", std::nullopt, old + old, "/t.mis", "/t.mis", Language::English},
         {"CyrillicPath", old, std::nullopt, "/home/пилот/бой.trk", "/home/пилот/бой.trk",
          Language::Ukrainian},
         {"PathWithNulStoredWithout", std::nullopt, std::nullopt, "C:\\m.mis\0"s, "C:\\m.mis",
@@ -72,7 +89,7 @@ TEST_P(SaveRoundTripTest, WritesSevenLinesExactlyAndReadsThemBack) {
         TempFolder::WriteBytes(file, *row.old_file);
     }
     if (row.stale_temp) {
-        TempFolder::WriteBytes(ReplacementFileFor(file), *row.stale_temp);
+        TempFolder::WriteBytes(program.Path() / kOldTempName, *row.stale_temp);
     }
     RecordingSink sink;
     Preferences saver(program.Path(), user, sink);
@@ -84,7 +101,12 @@ TEST_P(SaveRoundTripTest, WritesSevenLinesExactlyAndReadsThemBack) {
 
     const std::string language(LanguageNameOf(row.language));
     EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile(row.path_stored, language));
-    EXPECT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName});
+    std::vector<std::filesystem::path> files{kPreferencesFileName};
+    if (row.stale_temp) {
+        files.emplace_back(kOldTempName);
+        EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kOldTempName), *row.stale_temp);
+    }
+    EXPECT_EQ(FilesIn(program.Path()), files) << "no new file is left";
     EXPECT_FALSE(std::filesystem::exists(user)) << "a writable program folder keeps the file";
 
     Preferences loader(program.Path(), user, sink);
@@ -154,11 +176,13 @@ TEST_P(SaveFallbackTest, FailsWhenUserFolderCannotBeMadeEither) {
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, SaveFallbackTest, ::testing::ValuesIn(kRefusingRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveReadOnlyProgramFolderTest, GoesToUserFolderAndLeavesOldFileAlone) {
+TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFolder) {
     TempFolder program;
     TempFolder user;
     const std::string old = ExpectedFile("/old.mis", "Russian");
     TempFolder::WriteBytes(program.Path() / kPreferencesFileName, old);
+    // However its date lies, the old file is not read after the save.
+    DateAhead(program.Path() / kPreferencesFileName);
     const test::NoNewFilesIn read_only(program.Path());
     if (test::TakesNewFiles(program.Path())) {
         GTEST_SKIP() << "this user (root, one holding CAP_DAC_OVERRIDE, or wine run as root) can "
@@ -175,6 +199,10 @@ TEST(SaveReadOnlyProgramFolderTest, GoesToUserFolderAndLeavesOldFileAlone) {
     EXPECT_EQ(TempFolder::ReadBytes(user.Path() / kPreferencesFileName),
               ExpectedFile("/new.mis", "English"));
     EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kPreferencesFileName), old);
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/new.mis");
+    EXPECT_EQ(loader.LanguageName(), "English");
 }
 
 TEST(SaveFailureTest, FailedRenameKeepsWhatWasThereAndGoesNowhereElse) {
@@ -194,6 +222,154 @@ TEST(SaveFailureTest, FailedRenameKeepsWhatWasThereAndGoesNowhereElse) {
     EXPECT_EQ(TempFolder::ReadBytes(in_place / "kept"), "kept");
     EXPECT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName});
     EXPECT_FALSE(std::filesystem::exists(user));
+}
+
+#ifndef _WIN32
+// A link planted where earlier versions put the new file no longer steers a save anywhere.
+TEST(SaveSafetyTest, LinkPlantedAtTheOldTempNameIsNotFollowed) {
+    TempFolder program;
+    TempFolder user;
+    const auto victim = program.Write("victim.txt", "must stay");
+    std::filesystem::create_symlink(victim, program.Path() / kOldTempName);
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.SetCurrentPath("/m.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+
+    EXPECT_EQ(TempFolder::ReadBytes(victim), "must stay");
+    EXPECT_EQ(std::filesystem::read_symlink(program.Path() / kOldTempName), victim);
+    EXPECT_EQ(TempFolder::ReadBytes(program.Path() / kPreferencesFileName),
+              ExpectedFile("/m.mis", "English"));
+}
+#endif
+
+// Two saves at once (two copies of the program, say) leave one of the two files whole.
+TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
+    constexpr int kRounds = 300;
+    TempFolder program;
+    TempFolder user;
+    RecordingSink sinks[2];
+    Preferences first(program.Path(), user.Path(), sinks[0]);
+    Preferences second(program.Path(), user.Path(), sinks[1]);
+    first.SetCurrentPath("/a/short.mis");
+    first.SetLanguageName("English");
+    second.SetCurrentPath("/a/much/longer/path/to/another/mission/file.trk");
+    second.SetLanguageName("Ukrainian");
+    const std::string files[] = {ExpectedFile(first.CurrentPath(), "English"),
+                                 ExpectedFile(second.CurrentPath(), "Ukrainian")};
+    const auto file = program.Path() / kPreferencesFileName;
+    for (int round = 0; round < kRounds; ++round) {
+        std::latch start(2);
+        bool saved[2] = {};
+        std::thread other([&] {
+            start.arrive_and_wait();
+            saved[1] = second.SavePreferences();
+        });
+        start.arrive_and_wait();
+        saved[0] = first.SavePreferences();
+        other.join();
+#ifdef _WIN32
+        // Windows may refuse one of two replacements of a file at once; that save says so.
+        ASSERT_TRUE(saved[0] || saved[1]) << "round " << round;
+#else
+        ASSERT_TRUE(saved[0] && saved[1]) << "round " << round;
+#endif
+        const std::string now = TempFolder::ReadBytes(file);
+        ASSERT_TRUE((saved[0] && now == files[0]) || (saved[1] && now == files[1]))
+            << "round " << round << ": " << now;
+        ASSERT_EQ(FilesIn(program.Path()), std::vector<std::filesystem::path>{kPreferencesFileName})
+            << "round " << round;
+    }
+}
+
+// A CR in the path would end line 3 early and push the language off line 7.
+struct CarriageReturnRow {
+    const char* name;
+    std::optional<std::string> old_file;
+    std::string expected_line_3;
+};
+
+void PrintTo(const CarriageReturnRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CarriageReturnRow kCarriageReturnRows[] = {
+    {"NothingRecordedBefore", std::nullopt, ""},
+    {"KeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"), "/first.mis"},
+};
+
+class SaveCarriageReturnTest : public ::testing::TestWithParam<CarriageReturnRow> {};
+
+TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguageIs) {
+    const CarriageReturnRow& row = GetParam();
+    TempFolder program;
+    TempFolder user;
+    const auto file = program.Path() / kPreferencesFileName;
+    if (row.old_file) {
+        TempFolder::WriteBytes(file, *row.old_file);
+    }
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.LoadPreferences();
+    saver.SetCurrentPath("/tmp/a\rb.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile(row.expected_line_3, "English"));
+
+    // A good path after it is recorded, and a CR path after that keeps the good one.
+    saver.SetCurrentPath("/good.trk");
+    ASSERT_TRUE(saver.SavePreferences());
+    saver.SetCurrentPath("/tmp/c\rd.mis");
+    saver.SetLanguageName("Ukrainian");
+    ASSERT_TRUE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile("/good.trk", "Ukrainian"));
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/good.trk");
+    EXPECT_EQ(loader.LanguageName(), "Ukrainian");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveCarriageReturnTest, ::testing::ValuesIn(kCarriageReturnRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a successful save the next start reads what it wrote, whatever the file dates say.
+TEST(SaveThenLoadTest, SaveIntoProgramFolderIsReadBackOverAUserFolderFileDatedAhead) {
+    TempFolder program;
+    TempFolder user;
+    TempFolder::WriteBytes(user.Path() / kPreferencesFileName, ExpectedFile("/old.mis", "Russian"));
+    DateAhead(user.Path() / kPreferencesFileName);
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.LoadPreferences();
+    ASSERT_EQ(saver.CurrentPath(), "/old.mis");
+    saver.SetCurrentPath("/new.mis");
+    saver.SetLanguageName("English");
+
+    ASSERT_TRUE(saver.SavePreferences());
+
+    EXPECT_FALSE(std::filesystem::exists(user.Path() / kPreferencesFileName));
+    Preferences loader(program.Path(), user.Path(), sink);
+    loader.LoadPreferences();
+    EXPECT_EQ(loader.CurrentPath(), "/new.mis");
+    EXPECT_EQ(loader.LanguageName(), "English");
+}
+
+// A user folder copy that cannot be removed would be read instead of the save: the save says so.
+TEST(SaveThenLoadTest, UserFolderCopyThatCannotGoFailsTheSave) {
+    TempFolder program;
+    TempFolder user;
+    std::filesystem::create_directory(user.Path() / kPreferencesFileName);
+    TempFolder::WriteBytes(user.Path() / kPreferencesFileName / "kept", "kept");
+    RecordingSink sink;
+    Preferences saver(program.Path(), user.Path(), sink);
+    saver.SetCurrentPath("/new.mis");
+    saver.SetLanguageName("English");
+
+    EXPECT_FALSE(saver.SavePreferences());
+    EXPECT_EQ(TempFolder::ReadBytes(user.Path() / kPreferencesFileName / "kept"), "kept");
 }
 
 struct DecisionRow {

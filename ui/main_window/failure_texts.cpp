@@ -29,14 +29,21 @@ struct ReasonRow {
     Texts texts;
 };
 
-constexpr std::array<ReasonRow, 5> kReasons{{
+constexpr std::array<ReasonRow, 7> kReasons{{
     {PassStatus::NotFound, {"файл не найден", "файл не знайдено", "the file does not exist"}},
     {PassStatus::NotAFile, {"это не файл", "це не файл", "the path is not a file"}},
     {PassStatus::AccessDenied,
      {"нет доступа или файл занят", "немає доступу або файл зайнятий",
       "access is denied or the file is in use"}},
+    {PassStatus::InUse,
+     {"файл занят другой программой", "файл зайнятий іншою програмою",
+      "the file is in use by another program"}},
     {PassStatus::ReadFailed, {"ошибка чтения", "помилка читання", "reading failed"}},
     {PassStatus::WriteFailed, {"ошибка записи", "помилка запису", "writing failed"}},
+    {PassStatus::FileChanged,
+     {"файл был изменён другой программой во время сохранения",
+      "файл було змінено іншою програмою під час збереження",
+      "the file was changed by another program during the save"}},
 }};
 
 QString text(const Texts& texts, Language language) {

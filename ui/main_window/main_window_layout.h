@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
+#include "engine/option_list.h"
 #include "engine/option_table.h"
 #include "prefs/caption_table.h"
 
@@ -144,5 +146,15 @@ inline constexpr std::array<ToggleRow, 17> kToggleRows{{
     {"Image28", 3120, 3540, "Label25", 3410, 3585, OptionGroup::PlaneFlags, 7},
     {"Image29", 3120, 3840, "Label26", 3410, 3885, OptionGroup::PlaneFlags, 8},
 }};
+
+// The rows stand in the order of the engine's list of options, which other views share.
+static_assert([] {
+    for (std::size_t i = 0; i < kToggleRows.size(); ++i) {
+        if (kToggleRows[i].group != Options[i].group || kToggleRows[i].index != Options[i].index) {
+            return false;
+        }
+    }
+    return kToggleRows.size() == Options.size();
+}());
 
 }  // namespace kevo

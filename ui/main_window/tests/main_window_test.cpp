@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegion>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/option_table.h"
+#include "engine/random_access_file.h"
 #include "prefs/caption_table.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window.h"
@@ -124,6 +126,8 @@ private slots:
     void failedLoadChangesNothing();
     void failedSaveShowsInPathBox_data();
     void failedSaveShowsInPathBox();
+    void saveOfAFileInUseShowsInPathBox();
+    void everyFailureHasItsReasonInEveryLanguage();
     void unrecordedPreferencesShowInPathBox();
 
 private:
@@ -779,6 +783,62 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
     QCOMPARE(readAll(preferencesPath()),
              preferencesFile(QFile::encodeName(shownPath(file)), "English"));
+}
+
+void MainWindowTest::saveOfAFileInUseShowsInPathBox() {
+    startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QByteArray bytes = missionFile({});
+    const QString file = optionFile(QStringLiteral("shared.trk"), bytes);
+    open(file);
+    click("Image22");
+    // Another save of the same file holds it.
+    OpenedFile other = RandomAccessFile::Open(file.toStdU16String(), AccessMode::ReadWrite);
+    QVERIFY(other.file);
+
+    click(kSaveButton);
+    QCOMPARE(readAll(file), bytes);
+    QVERIFY(!QFile::exists(preferencesPath()));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    const std::array<std::pair<const char*, const char*>, 3> reasons{{
+        {"Image16", "файл занят другой программой"},
+        {"Image18", "файл зайнятий іншою програмою"},
+        {"Image19", "the file is in use by another program"},
+    }};
+    for (const auto& [flag, reason] : reasons) {
+        click(flag);
+        QVERIFY2(pathBox->toolTip().contains(QString::fromUtf8(reason)),
+                 qPrintable(pathBox->toolTip()));
+    }
+
+    QVERIFY(!other.file->Close());
+    click(kSaveButton);
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
+}
+
+void MainWindowTest::everyFailureHasItsReasonInEveryLanguage() {
+    constexpr std::array kFailures{
+        PassStatus::NotFound,    PassStatus::NotAFile,   PassStatus::AccessDenied,
+        PassStatus::InUse,       PassStatus::ReadFailed, PassStatus::WriteFailed,
+        PassStatus::FileChanged,
+    };
+    for (const Language language : {Language::Russian, Language::Ukrainian, Language::English}) {
+        const QString headline = failureHeadline(language, Failure::Action::Save);
+        QSet<QString> descriptions;
+        for (const PassStatus status : kFailures) {
+            const QString description =
+                describeFailure(language, {Failure::Action::Save, status, {}});
+            QVERIFY(description.startsWith(headline + QStringLiteral(": ")));
+            QVERIFY(description.size() > headline.size() + 2);
+            descriptions.insert(description);
+        }
+        QCOMPARE(descriptions.size(), static_cast<qsizetype>(kFailures.size()));
+    }
+    QCOMPARE(
+        describeFailure(Language::English, {Failure::Action::Save, PassStatus::FileChanged, {}}),
+        QStringLiteral("The file could not be saved: the file was changed by another program "
+                       "during the save"));
 }
 
 void MainWindowTest::unrecordedPreferencesShowInPathBox() {

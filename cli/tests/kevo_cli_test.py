@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""kevo-cli tested through the real program, on files generated in a temporary folder.
+
+    kevo_cli_test.py --version V [--man PAGE --completion FILE] -- PROGRAM [ARGUMENT...]
+
+PROGRAM with its arguments starts kevo-cli: the Linux binary, or a Windows one behind its
+emulator (wine). Each run starts in the test's folder and names the files relatively, which both
+the Linux and the Windows program resolve there. The man page and the completion file are checked
+where they are built (not for Windows).
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+# The fifteen keys in the order the simulator writes them.
+KEYS = [
+    "Immortal", "CrashRecovery", "CivTraffic", "UnlimitedFuel", "UnlimitedWeapons",
+    "EasyFlight", "EasyRadar", "RadioAssist", "ExternalLabels", "ExternalView", "AwacsView",
+    "AircraftSwitching", "PadLock", "MiniHUD", "AwacsViewFilter",
+]
+
+# The seventeen options in the window's order, each with its key (and bit, for the map filter).
+OPTIONS = [
+    ("external-view", "ExternalView", None),
+    ("map-view", "AwacsView", None),
+    ("aircraft-switching", "AircraftSwitching", None),
+    ("external-labels", "ExternalLabels", None),
+    ("map-my-plane", "AwacsViewFilter", 0),
+    ("map-allied-units", "AwacsViewFilter", 1),
+    ("map-enemy-units", "AwacsViewFilter", 2),
+    ("civil-transport", "CivTraffic", None),
+    ("pad-lock", "PadLock", None),
+    ("crash-recovery", "CrashRecovery", None),
+    ("unlimited-fuel", "UnlimitedFuel", None),
+    ("unlimited-weapons", "UnlimitedWeapons", None),
+    ("radio-assist", "RadioAssist", None),
+    ("easy-flight", "EasyFlight", None),
+    ("easy-radar", "EasyRadar", None),
+    ("immortal", "Immortal", None),
+    ("mini-hud", "MiniHUD", None),
+]
+NAMES = [name for name, _, _ in OPTIONS]
+
+CONFIG = argparse.Namespace()
+
+
+def chain(digits, left_out=()):
+    """A small mission: the fifteen keys in order, key i carrying digits[i], some left out."""
+    assert len(digits) == len(KEYS)
+    lines = [b"[MAIN]", b"  MAP Bessarabia/load.ini", b"[season]", b"  Year 1943", b"[Mods]"]
+    for key, digit in zip(KEYS, digits):
+        if key not in left_out:
+            lines.append(b"  " + key.encode() + b" =" + digit.encode())
+    return b"\n".join(lines + [b"[Wing]", b"  r0100", b""])
+
+
+def with_digits(digits, **changed):
+    """The same file as chain(digits), with the named keys' digits replaced."""
+    digits = list(digits)
+    for key, digit in changed.items():
+        digits[KEYS.index(key)] = digit
+    return chain("".join(digits))
+
+
+def expected_options(digits, left_out=()):
+    """What show reports of chain(digits, left_out), as kevo reads it."""
+    options = {}
+    for name, key, bit in OPTIONS:
+        if key in left_out:
+            options[name] = "absent"
+            continue
+        digit = digits[KEYS.index(key)]
+        if bit is None:
+            options[name] = "on" if digit == "1" else "off"
+        else:
+            options[name] = "on" if int(digit) >> bit & 1 else "off"
+    return options
+
+
+class CliTestCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="kevo-cli-test-")
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def write(self, name, data):
+        path = os.path.join(os.fsencode(self.folder), os.fsencode(name))
+        with open(path, "wb") as out:
+            out.write(data)
+        return name
+
+    def read(self, name):
+        with open(os.path.join(os.fsencode(self.folder), os.fsencode(name)), "rb") as file:
+            return file.read()
+
+    def stamp(self, name):
+        return os.stat(os.path.join(os.fsencode(self.folder), os.fsencode(name))).st_mtime_ns
+
+    def run_cli(self, *arguments):
+        """Runs kevo-cli in the test's folder: (exit status, stdout bytes, stderr text)."""
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", WINEDEBUG="-all")
+        done = subprocess.run(
+            CONFIG.program + [os.fsencode(a) for a in arguments],
+            cwd=self.folder, env=environment, capture_output=True, timeout=120)
+        # The Windows program writes text with CR LF.
+        out = done.stdout.replace(b"\r\n", b"\n")
+        err = done.stderr.replace(b"\r\n", b"\n").decode("utf-8", "replace")
+        return done.returncode, out, err
+
+    def run_json(self, *arguments):
+        status, out, err = self.run_cli(*arguments)
+        return status, json.loads(out.decode("utf-8")), err
+
+
+ALL_OFF = "0" * 15
+MIXED = "100110100101106"
+
+
+class ShowTest(CliTestCase):
+    def test_json_rows(self):
+        rows = [
+            ("all keys", MIXED, ()),
+            ("all keys on", "111111111111117", ()),
+            ("missing keys", ALL_OFF, ("CrashRecovery", "CivTraffic", "MiniHUD", "AwacsViewFilter")),
+            ("values two to nine and a map filter of five", "234567892345675", ()),
+            ("map filter five alone on", "000000000000005", ()),
+        ]
+        for name, digits, left_out in rows:
+            with self.subTest(name):
+                self.write("m.mis", chain(digits, left_out))
+                status, document, err = self.run_json("show", "--json", "m.mis")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(err, "")
+                self.assertEqual(document,
+                                 [{"file": "m.mis", "options": expected_options(digits, left_out)}])
+                self.assertEqual(list(document[0]["options"]), NAMES, "the window's order")
+
+    def test_broken_chain(self):
+        # Without CrashRecovery the next 13-byte key met is UnlimitedFuel, and CivTraffic never;
+        # a chain cut after Immortal holds Immortal alone.
+        self.write("gap.mis", chain("1" * 15, ("CrashRecovery",)))
+        self.write("cut.trk", b"\nImmortal =1 then nothing but CivTraffic =1\n")
+        status, document, err = self.run_json("show", "--json", "gap.mis", "cut.trk")
+        self.assertEqual(status, 0, err)
+        gap = expected_options("1" * 15, ("CrashRecovery", "CivTraffic"))
+        cut = {name: "absent" for name in NAMES}
+        cut["immortal"] = "on"
+        self.assertEqual([f["options"] for f in document], [gap, cut])
+
+    def test_text_table_is_aligned_in_the_windows_order(self):
+        self.write("a.mis", chain(MIXED))
+        self.write("b.mis", chain(ALL_OFF, ("AwacsViewFilter",)))
+        status, out, err = self.run_cli("show", "a.mis", "b.mis")
+        self.assertEqual(status, 0, err)
+        blocks = out.decode().split("\n\n")
+        self.assertEqual(len(blocks), 2)
+        for block, file, digits, left_out in [(blocks[0], "a.mis", MIXED, ()),
+                                              (blocks[1], "b.mis", ALL_OFF, ("AwacsViewFilter",))]:
+            lines = block.strip("\n").split("\n")
+            self.assertEqual(lines[0], file)
+            rows = [line.split() for line in lines[1:]]
+            self.assertEqual(rows, [[n, v] for n, v in expected_options(digits, left_out).items()])
+            columns = {line.rindex(" ") for line in lines[1:]}
+            self.assertEqual(len(columns), 1, "values start in one column")
+
+    def test_unreadable_value_is_shown_off_with_a_warning(self):
+        self.write("x.mis", chain("x00000000000009"))
+        status, document, err = self.run_json("show", "--json", "x.mis")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(document[0]["options"]["immortal"], "off")
+        self.assertEqual(document[0]["options"]["map-my-plane"], "off")
+        warned = sorted(line.split(": ")[2] for line in err.splitlines())
+        self.assertEqual(warned, ["immortal", "map-allied-units", "map-enemy-units", "map-my-plane"])
+        self.assertTrue(all(line.startswith("kevo-cli: x.mis: ") for line in err.splitlines()))
+
+
+class SetTest(CliTestCase):
+    # (name, file digits, changes, digits after, changed, already, absent, left out)
+    ROWS = [
+        ("one option on", ALL_OFF, ["immortal=on"], with_digits(ALL_OFF, Immortal="1"),
+         {"immortal": "on"}, {}, [], ()),
+        ("several at once", MIXED, ["immortal=off", "mini-hud=on", "map-view=off", "pad-lock=on"],
+         with_digits(MIXED, Immortal="0", MiniHUD="1"), {"immortal": "off", "mini-hud": "on"},
+         {"map-view": "off", "pad-lock": "on"}, [], ()),
+        # A save writes every digit the file holds, so 2 to 9 under an on/off key become 0; the
+        # map filter 5 is bits 0 and 2, and stays 5 unless a map option changes.
+        ("values two to nine", "234567892345675", ["immortal=on"],
+         chain("100000000000005"), {"immortal": "on"}, {}, [], ()),
+        ("map filter of five gains allied units", "000000000000005", ["map-allied-units=on"],
+         with_digits(ALL_OFF, AwacsViewFilter="7"), {"map-allied-units": "on"}, {}, [], ()),
+        ("map filter of five loses my plane", "000000000000005",
+         ["map-my-plane=off", "map-enemy-units=on"], with_digits(ALL_OFF, AwacsViewFilter="4"),
+         {"map-my-plane": "off"}, {"map-enemy-units": "on"}, [], ()),
+    ]
+
+    def test_rows_change_exactly_the_value_digits(self):
+        for name, digits, changes, after, changed, already, absent, left_out in self.ROWS:
+            with self.subTest(name):
+                self.write("m.mis", chain(digits, left_out))
+                status, document, err = self.run_json("set", "--json", *changes, "m.mis")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(self.read("m.mis"), after)
+                result = document[0]
+                self.assertEqual(result["changed"], changed)
+                self.assertEqual(result["already"], already)
+                self.assertEqual(result["absent"], absent)
+                self.assertTrue(result["saved"])
+                shown = self.run_json("show", "--json", "m.mis")[1][0]["options"]
+                self.assertEqual(result["options"], shown, "set reports what the file now holds")
+
+    def test_absent_and_already_leave_the_file_untouched(self):
+        data = chain("100000000000000", ("CrashRecovery", "CivTraffic"))
+        self.write("m.mis", data)
+        os.utime(os.path.join(self.folder, "m.mis"), ns=(1_000_000_000, 1_000_000_000))
+        status, document, err = self.run_json(
+            "set", "--json", "crash-recovery=on", "immortal=on", "civil-transport=off", "m.mis")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(document[0]["changed"], {})
+        self.assertEqual(document[0]["already"], {"immortal": "on"})
+        self.assertEqual(document[0]["absent"], ["crash-recovery", "civil-transport"])
+        self.assertFalse(document[0]["saved"])
+        self.assertEqual(self.read("m.mis"), data)
+        self.assertEqual(self.stamp("m.mis"), 1_000_000_000, "the file was not even opened to write")
+
+    def test_text_says_what_changed_what_was_so_and_what_is_absent(self):
+        self.write("m.mis", chain(MIXED, ("AwacsViewFilter",)))
+        status, out, err = self.run_cli("set", "immortal=off", "mini-hud=off", "map-my-plane=on",
+                                        "m.mis")
+        self.assertEqual(status, 0, err)
+        lines = [line.split(None, 1) for line in out.decode().strip("\n").split("\n")]
+        self.assertEqual(lines, [["m.mis:", "saved"], ["immortal", "on -> off"],
+                                 ["mini-hud", "already off"],
+                                 ["map-my-plane", "absent from this file"]])
+
+    def test_dry_run_shows_the_same_and_writes_nothing(self):
+        for name, digits, changes, _, changed, already, absent, left_out in self.ROWS:
+            with self.subTest(name):
+                data = chain(digits, left_out)
+                self.write("m.mis", data)
+                os.utime(os.path.join(self.folder, "m.mis"), ns=(1_000_000_000, 1_000_000_000))
+                status, document, err = self.run_json("set", "--dry-run", "--json", *changes, "m.mis")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(self.read("m.mis"), data)
+                self.assertEqual(self.stamp("m.mis"), 1_000_000_000)
+                self.assertEqual((document[0]["changed"], document[0]["already"],
+                                  document[0]["absent"], document[0]["saved"]),
+                                 (changed, already, absent, False))
+                status, out, _ = self.run_cli("set", "--dry-run", *changes, "m.mis")
+                self.assertEqual(out.decode().split("\n")[0], "m.mis: would be saved (dry run)")
+
+    def test_unreadable_value_fails_the_file_and_writes_nothing(self):
+        data = chain("x00000000000000")
+        self.write("x.mis", data)
+        self.write("good.mis", chain(ALL_OFF))
+        status, document, err = self.run_json("set", "--json", "immortal=on", "x.mis", "good.mis")
+        self.assertEqual(status, 1)
+        self.assertEqual(self.read("x.mis"), data)
+        self.assertIn("kevo-cli: x.mis: immortal: ", err)
+        self.assertIn("error", document[0])
+        self.assertEqual(self.read("good.mis"), with_digits(ALL_OFF, Immortal="1"))
+
+
+class FailureTest(CliTestCase):
+    def test_mixed_good_and_bad_files(self):
+        self.write("one.mis", chain(ALL_OFF))
+        self.write("two.trk", chain(ALL_OFF))
+        os.mkdir(os.path.join(self.folder, "folder.mis"))
+        files = ["one.mis", "missing.mis", "folder.mis", "two.trk"]
+        status, document, err = self.run_json("set", "--json", "mini-hud=on", *files)
+        self.assertEqual(status, 1)
+        self.assertEqual([f["file"] for f in document], files)
+        self.assertEqual([("error" in f) for f in document], [False, True, True, False])
+        for good in ("one.mis", "two.trk"):
+            self.assertEqual(self.read(good), with_digits(ALL_OFF, MiniHUD="1"))
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 2, err)
+        # The file's name, what failed, and the system's own reason after it.
+        for line, file, reason in zip(lines, ["missing.mis", "folder.mis"],
+                                      ["no such file: ", "not a regular file: "]):
+            self.assertTrue(line.startswith(f"kevo-cli: {file}: {reason}"), line)
+            self.assertGreater(len(line), len(f"kevo-cli: {file}: {reason}"), "the system's reason")
+        self.assertEqual(document[1]["error"], lines[0].split(": ", 2)[2])
+
+        status, out, err = self.run_cli("show", "missing.mis", "one.mis")
+        self.assertEqual(status, 1)
+        self.assertTrue(out.decode().startswith("one.mis\n"))
+
+    def make_read_only(self, name):
+        """Makes the file refuse writing, also to root, whose writes no mode stops."""
+        path = os.path.join(self.folder, name)
+        if os.geteuid() != 0:
+            os.chmod(path, 0o444)
+            return
+        if subprocess.run(["chattr", "+i", path], capture_output=True).returncode != 0:
+            self.skipTest("running as root, and this file system cannot make a file immutable")
+        self.addCleanup(subprocess.run, ["chattr", "-i", path], check=True)
+
+    def test_file_that_refuses_writing(self):
+        data = chain(ALL_OFF)
+        self.write("locked.mis", data)
+        self.make_read_only("locked.mis")
+        status, out, err = self.run_cli("set", "immortal=on", "locked.mis")
+        self.assertEqual(status, 1)
+        self.assertEqual(out, b"")
+        self.assertTrue(err.startswith("kevo-cli: locked.mis: not saved: access denied: "), err)
+        self.assertEqual(self.read("locked.mis"), data)
+        status, document, err = self.run_json("show", "--json", "locked.mis")
+        self.assertEqual((status, err), (0, ""), "a file that refuses writing still reads")
+        self.assertEqual(document[0]["options"], expected_options(ALL_OFF))
+
+    def test_usage_errors_touch_no_file(self):
+        data = chain(ALL_OFF)
+        rows = [
+            ("unknown option name", ["set", "immortality=on", "m.mis"], "immortality"),
+            ("value other than on or off", ["set", "immortal=1", "m.mis"], "on or off"),
+            ("value in capitals", ["set", "immortal=ON", "m.mis"], "on or off"),
+            ("empty value", ["set", "immortal=", "m.mis"], "on or off"),
+            ("good change after a bad one", ["set", "easy-radar=on", "pad-lock=yes", "m.mis"],
+             "pad-lock=yes"),
+            ("name given twice", ["set", "immortal=on", "immortal=off", "m.mis"], "twice"),
+            ("no change", ["set", "m.mis"], "NAME=on"),
+            ("no file for set", ["set", "immortal=on"], "no file"),
+            ("no file for show", ["show"], "no file"),
+            ("nothing after --", ["set", "immortal=on", "--"], "no file"),
+            ("no verb", ["m.mis"], ""),
+            ("nothing at all", [], ""),
+            ("unknown flag", ["set", "--force", "immortal=on", "m.mis"], "--force"),
+            ("dry run is for set", ["show", "--dry-run", "m.mis"], "--dry-run"),
+        ]
+        for name, arguments, said in rows:
+            with self.subTest(name):
+                self.write("m.mis", data)
+                status, out, err = self.run_cli(*arguments)
+                self.assertEqual(status, 2, err)
+                self.assertEqual(out, b"")
+                self.assertTrue(err.startswith("kevo-cli: "), err)
+                self.assertIn(said, err)
+                self.assertEqual(self.read("m.mis"), data)
+
+    def test_help_and_version(self):
+        for arguments, said in [(["--help"], "show"), (["set", "--help"], "mini-hud"),
+                                (["show", "--help"], "--json")]:
+            with self.subTest(" ".join(arguments)):
+                status, out, err = self.run_cli(*arguments)
+                self.assertEqual((status, err), (0, ""))
+                self.assertIn("Usage: kevo-cli", out.decode())
+                self.assertIn(said, out.decode())
+        status, out, err = self.run_cli("--version")
+        self.assertEqual((status, out.decode(), err), (0, f"kevo-cli {CONFIG.version}\n", ""))
+
+
+class FileNameTest(CliTestCase):
+    def names(self):
+        names = ["миссия.mis", "Trénink 1943.trk", "空戦.mis", "flight 🛩.trk"]
+        if CONFIG.platform == "posix":
+            # Linux allows any bytes but '/' and NUL in a name.
+            names += [b"bad \xff\xfe.mis", b"latin1 \xe9t\xe9.trk"]
+        return names
+
+    def test_any_name_shows_and_sets(self):
+        for name in self.names():
+            with self.subTest(repr(name)):
+                self.write(name, chain(ALL_OFF))
+                status, out, err = self.run_cli("set", "immortal=on", name)
+                self.assertEqual(status, 0, err)
+                self.assertTrue(out.startswith(os.fsencode(name) + b": saved\n"), out)
+                self.assertEqual(self.read(name), with_digits(ALL_OFF, Immortal="1"))
+                status, out, err = self.run_cli("show", name)
+                self.assertEqual(status, 0, err)
+                self.assertTrue(out.startswith(os.fsencode(name) + b"\n"))
+
+    def test_json_of_any_name_is_valid_and_keeps_the_bytes(self):
+        names = self.names()
+        for name in names:
+            self.write(name, chain(MIXED))
+        status, out, err = self.run_cli("show", "--json", *names)
+        self.assertEqual(status, 0, err)
+        document = json.loads(out.decode("utf-8"))  # strict: the text must be UTF-8
+        for name, result in zip(names, document):
+            raw = os.fsencode(name)
+            self.assertEqual(result["file"], raw.decode("utf-8", "replace"))
+            if isinstance(name, bytes):
+                self.assertEqual(bytes.fromhex(result["file_hex"]), raw)
+            else:
+                self.assertNotIn("file_hex", result)
+            self.assertEqual(result["options"], expected_options(MIXED))
+
+    def test_names_after_the_end_of_options(self):
+        for name in ["immortal=on", "-x.mis", "--json", "show"]:
+            with self.subTest(name):
+                self.write(name, chain(ALL_OFF))
+                status, out, err = self.run_cli("set", "mini-hud=on", "--", name)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(self.read(name), with_digits(ALL_OFF, MiniHUD="1"))
+                status, document, err = self.run_json("show", "--json", "--", name)
+                self.assertEqual((status, document[0]["file"]), (0, name), err)
+
+
+class InstalledTextTest(CliTestCase):
+    def setUp(self):
+        if not CONFIG.completion:
+            self.skipTest("the man page and the completion are built for Linux only")
+        super().setUp()
+
+    def complete(self, line):
+        """The words bash completion offers at the end of the line."""
+        script = f"""
+            source /usr/share/bash-completion/bash_completion
+            source {CONFIG.completion}
+            compopt() {{ :; }}
+            COMP_LINE={line!r}; COMP_POINT=${{#COMP_LINE}}
+            read -ra COMP_WORDS <<< "$COMP_LINE"
+            [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+            COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
+            _kevo_cli kevo-cli
+            printf '%s\\n' "${{COMPREPLY[@]}}"
+        """
+        done = subprocess.run(["bash", "-c", script], cwd=self.folder, capture_output=True,
+                              text=True, check=True)
+        return sorted(word for word in done.stdout.split("\n") if word)
+
+    def test_completion(self):
+        self.write("a.mis", b"")
+        self.write("b.trk", b"")
+        self.write("notes.txt", b"")
+        rows = [
+            ("kevo-cli ", ["--help", "--version", "set", "show"]),
+            ("kevo-cli s", ["set", "show"]),
+            ("kevo-cli show ", ["a.mis", "b.trk"]),
+            ("kevo-cli set --d", ["--dry-run"]),
+            ("kevo-cli set m", ["map-allied-units=", "map-enemy-units=", "map-my-plane=",
+                                "map-view=", "mini-hud="]),
+            ("kevo-cli set immortal=o", ["immortal=off", "immortal=on"]),
+            ("kevo-cli set immortal=on ", sorted(["a.mis", "b.trk"] + [n + "=" for n in NAMES])),
+            ("kevo-cli set immortal=on -- ", ["a.mis", "b.trk"]),
+        ]
+        for line, words in rows:
+            with self.subTest(line):
+                self.assertEqual(self.complete(line), words)
+
+    def test_man_page_and_completion_know_every_name(self):
+        with open(CONFIG.completion) as file:
+            completion = file.read()
+        listed = completion.split('local names="')[1].split('"')[0].split()
+        self.write("m.mis", chain(ALL_OFF))
+        program_names = list(self.run_json("show", "--json", "m.mis")[1][0]["options"])
+        self.assertEqual(listed, program_names)
+        with open(CONFIG.man) as file:
+            page = file.read()
+        in_page = [line[3:] for line in page.split(".SH OPTION NAMES")[1].split(".SH")[0]
+                   .splitlines() if line.startswith(".B ")]
+        self.assertEqual(in_page, program_names)
+        self.assertIn(f'"KEVO {CONFIG.version}"', page)
+
+    def test_man_page_formats_without_warnings(self):
+        done = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8", CONFIG.man],
+                              capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--platform", choices=["posix", "windows"], required=True)
+    parser.add_argument("--man")
+    parser.add_argument("--completion")
+    parser.add_argument("program", nargs="+")
+    arguments, rest = parser.parse_known_args()
+    vars(CONFIG).update(vars(arguments))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
