@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <latch>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -261,13 +261,21 @@ TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
                                  ExpectedFile(second.CurrentPath(), "Ukrainian")};
     const auto file = program.Path() / kPreferencesFileName;
     for (int round = 0; round < kRounds; ++round) {
-        std::latch start(2);
+        // Both threads spin until both are there. (std::latch can miss its wake-up and hang
+        // with the C++ runtime of mingw-w64's GCC 12, which waits without a futex.)
+        std::atomic<int> arrived = 0;
+        const auto arrive_and_wait = [&arrived] {
+            ++arrived;
+            while (arrived.load() < 2) {
+                std::this_thread::yield();
+            }
+        };
         bool saved[2] = {};
         std::thread other([&] {
-            start.arrive_and_wait();
+            arrive_and_wait();
             saved[1] = second.SavePreferences();
         });
-        start.arrive_and_wait();
+        arrive_and_wait();
         saved[0] = first.SavePreferences();
         other.join();
 #ifdef _WIN32

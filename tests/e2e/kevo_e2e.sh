@@ -12,7 +12,7 @@ readonly kevo_binary=$1
 readonly output_folder=$2
 
 windows=false
-tools=(xvfb-run xdotool import cmp)
+tools=(xvfb-run xdotool import convert cmp)
 if [[ $kevo_binary == *.exe ]]; then
     windows=true
     tools+=(wine winepath)
@@ -181,6 +181,15 @@ screenshot() {
 
 step_screenshot() {
     screenshot kevo-main-window.png
+    # The window is cut to its rounded shape: at its corners the screen's black shows, along its
+    # bottom edge its own grey.
+    local point format="" pixels
+    for point in 0,0 500,0 0,290 500,290 250,290; do
+        format+="%[pixel:p{$point}] "
+    done
+    pixels=$(convert "$output_folder/kevo-main-window.png" -format "$format" info:)
+    [ "$pixels" = "srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(77,73,72) " ] ||
+        fail "the window's corners and bottom edge are $pixels"
 }
 
 step_screenshot_after_save() {
@@ -245,8 +254,16 @@ step_restart_after_crash() {
     kill -9 "$kevo_pid"
     wait "$kevo_pid" 2>/dev/null || true
     kevo_pid=""
-    # The crashed copy's lock is stale: a new copy starts, in the saved language.
+    # The crashed copy's lock is stale: a new copy starts, in the saved language: its open
+    # dialog has the English title.
     start_kevo
+    click_at "$open_button"
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open file$' | head -n 1) ||
+        fail "the restarted copy's dialog is not in English"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    xdotool key Escape
+    gone_soon '^Open file$' || fail "the open dialog stayed open"
 }
 
 step_about_card() {
