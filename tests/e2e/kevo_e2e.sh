@@ -78,7 +78,12 @@ else
     readonly last_button=$close_button
 fi
 cp "$kevo_binary" "$program"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+# Under wine the temporary folder is the prefix's own; TMPDIR is where wine finds the run's wine
+# server, which kevo.exe must use.
+if ! $windows; then
+    export TMPDIR=$work/tmp
+fi
 export QT_QPA_PLATFORM=xcb
 # The windows are found by their titles, which are UTF-8 (the dialog's is Russian at first).
 export LC_ALL=C.UTF-8
