@@ -1,17 +1,16 @@
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 
 #include "prefs/preferences.h"
 #include "ui/main_window/main_window.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/single_instance.h"
+#include "ui/platform/system_path.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     kevo::QtPlatformServices services;
-    kevo::MainWindow window(services,
-                            QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+    kevo::MainWindow window(services, kevo::systemPath(QCoreApplication::applicationDirPath()),
                             kevo::UserConfigFolder());
     // A second copy has read the preferences like the first, and leaves without showing.
     kevo::SingleInstance instance;

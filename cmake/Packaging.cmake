@@ -3,9 +3,8 @@
 #
 #   cmake --build build && cmake --build build --target package
 #
-# leaves kevo_<version>_<arch>.deb and kevo-<version>-<system>.zip in build/.
-
-include(GNUInstallDirs)
+# leaves kevo_<version>_<arch>.deb and kevo-<version>-<system>.zip in build/. On Windows the
+# program alone makes the installation, and the package is kevo-<version>-windows-<cpu>.zip.
 
 set(KEVO_APP_ID io.github.kevo.kevo)
 set(KEVO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
@@ -25,20 +24,51 @@ configure_file(${kevo_packaging_dir}/${KEVO_APP_ID}.metainfo.xml.in ${kevo_metai
 if(TARGET kevo)
     install(TARGETS kevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${kevo_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-set(kevo_icon_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${PROJECT_SOURCE_DIR}/ui/assets/icon.svg
-    DESTINATION ${kevo_icon_theme_dir}/scalable/apps
-    RENAME ${KEVO_APP_ID}.svg)
-foreach(side IN LISTS KEVO_ICON_SIZES)
-    install(FILES ${KEVO_ICON_PNG_FOLDER}/${side}x${side}/kevo.png
-        DESTINATION ${kevo_icon_theme_dir}/${side}x${side}/apps
-        RENAME ${KEVO_APP_ID}.png)
+# Every file an installation must hold, relative to the prefix, and the programs among them.
+set(kevo_installed_files)
+set(kevo_program_files)
+foreach(program IN ITEMS kevo kevo_cli)
+    if(TARGET ${program})
+        get_target_property(name ${program} OUTPUT_NAME)
+        if(NOT name)
+            set(name ${program})
+        endif()
+        set(file ${CMAKE_INSTALL_BINDIR}/${name}${CMAKE_EXECUTABLE_SUFFIX})
+        cmake_path(NORMAL_PATH file)
+        list(APPEND kevo_program_files ${file})
+    endif()
 endforeach()
+list(APPEND kevo_installed_files ${kevo_program_files})
 
-if(KEVO_WITH_TESTS)
+if(NOT WIN32)
+    install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${kevo_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    set(kevo_icon_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES ${PROJECT_SOURCE_DIR}/ui/assets/icon.svg
+        DESTINATION ${kevo_icon_theme_dir}/scalable/apps
+        RENAME ${KEVO_APP_ID}.svg)
+    foreach(side IN LISTS KEVO_ICON_SIZES)
+        install(FILES ${KEVO_ICON_PNG_FOLDER}/${side}x${side}/kevo.png
+            DESTINATION ${kevo_icon_theme_dir}/${side}x${side}/apps
+            RENAME ${KEVO_APP_ID}.png)
+    endforeach()
+    list(APPEND kevo_installed_files
+        share/applications/${KEVO_APP_ID}.desktop
+        share/metainfo/${KEVO_APP_ID}.metainfo.xml
+        share/icons/hicolor/scalable/apps/${KEVO_APP_ID}.svg)
+    foreach(side IN LISTS KEVO_ICON_SIZES)
+        list(APPEND kevo_installed_files share/icons/hicolor/${side}x${side}/apps/${KEVO_APP_ID}.png)
+    endforeach()
+    if(TARGET kevo_cli)
+        list(APPEND kevo_installed_files
+            share/man/man1/kevo-cli.1
+            share/bash-completion/completions/kevo-cli)
+    endif()
+endif()
+
+if(KEVO_WITH_TESTS AND NOT WIN32)
     # The validators come with desktop-file-utils and appstream; a test run without them would
     # leave the desktop entry and the metainfo unchecked.
     find_program(KEVO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
@@ -52,32 +82,17 @@ if(KEVO_WITH_TESTS)
         COMMAND ${KEVO_APPSTREAMCLI} validate --no-net --explain ${kevo_metainfo_file})
     set_tests_properties(kevo_metainfo_valid PROPERTIES
         FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
+endif()
 
-    # Every file an installation must hold, relative to the prefix.
-    set(kevo_installed_files
-        share/applications/${KEVO_APP_ID}.desktop
-        share/metainfo/${KEVO_APP_ID}.metainfo.xml
-        share/icons/hicolor/scalable/apps/${KEVO_APP_ID}.svg)
-    foreach(side IN LISTS KEVO_ICON_SIZES)
-        list(APPEND kevo_installed_files share/icons/hicolor/${side}x${side}/apps/${KEVO_APP_ID}.png)
-    endforeach()
-    if(TARGET kevo)
-        list(APPEND kevo_installed_files bin/kevo)
-    endif()
-    if(TARGET kevo_cli)
-        list(APPEND kevo_installed_files bin/kevo-cli)
-        if(NOT WIN32)
-            list(APPEND kevo_installed_files
-                share/man/man1/kevo-cli.1
-                share/bash-completion/completions/kevo-cli)
-        endif()
-    endif()
+if(KEVO_WITH_TESTS)
     list(JOIN kevo_installed_files "|" kevo_installed_list)
+    list(JOIN kevo_program_files "|" kevo_program_list)
     add_test(NAME kevo_install_layout
         COMMAND ${CMAKE_COMMAND}
             -DBUILD_DIR=${PROJECT_BINARY_DIR}
             -DPREFIX=${PROJECT_BINARY_DIR}/packaging/install-test
             -DEXPECTED=${kevo_installed_list}
+            -DPROGRAMS=${kevo_program_list}
             -P ${kevo_packaging_dir}/check_install.cmake)
 endif()
 
@@ -94,8 +109,18 @@ if(DEFINED KEVO_CONTACT_EMAIL)
 else()
     set(CPACK_PACKAGE_CONTACT "KEVO authors <kevo@example.org>")
 endif()
-set(CPACK_GENERATOR DEB ZIP)
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+        set(kevo_windows_cpu x64)
+    else()
+        string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" kevo_windows_cpu)
+    endif()
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME kevo-${PROJECT_VERSION}-windows-${kevo_windows_cpu})
+else()
+    set(CPACK_GENERATOR DEB ZIP)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that exactly the expected files land there,
-# and that each icon PNG has the size its folder names.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DEXPECTED=<a|b|c> -P check_install.cmake
+# that each icon PNG has the size its folder names, and that the programs may be run.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DEXPECTED=<a|b|c> [-DPROGRAMS=<a|b>]
+#         -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required IN ITEMS BUILD_DIR PREFIX EXPECTED)
@@ -56,12 +57,11 @@ foreach(file IN LISTS installed)
     endif()
 endforeach()
 
-foreach(program IN ITEMS bin/kevo bin/kevo-cli)
-    if(program IN_LIST installed)
-        execute_process(COMMAND test -x ${PREFIX}/${program} RESULT_VARIABLE not_executable)
-        if(not_executable)
-            message(FATAL_ERROR "${program} is not executable")
-        endif()
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+foreach(program IN LISTS programs)
+    execute_process(COMMAND test -x ${PREFIX}/${program} RESULT_VARIABLE not_executable)
+    if(not_executable)
+        message(FATAL_ERROR "${program} is not executable")
     endif()
 endforeach()
 list(LENGTH installed count)

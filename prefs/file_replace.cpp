@@ -11,6 +11,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// windows.h names ReplaceFileA or ReplaceFileW ReplaceFile, which would rename this file's own.
+#undef ReplaceFile
+
+#include <aclapi.h>
 
 #include <algorithm>
 #include <limits>
@@ -73,7 +77,8 @@ std::optional<std::filesystem::path> FinalFile(const std::filesystem::path& targ
 
 NewFile CreateExclusive(const std::filesystem::path& file) {
     // CREATE_NEW fails where any entry holds the name; a link there is not followed.
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // WRITE_DAC lets it take the old file's access list.
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -103,24 +108,39 @@ bool Close(std::intptr_t handle) {
     return CloseHandle(AsHandle(handle)) != 0;
 }
 
-// ReplaceFileW gives the new file the old one's permissions (its access list) and attributes as it
-// moves it in place.
-bool TakePermissions(std::intptr_t, const std::filesystem::path&) {
-    return true;
-}
-
-// Where there is no old file, a plain move puts the new one in place.
-bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                            REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                            nullptr, nullptr) != 0;
+// Gives the new file the old one's permissions: an access list set on the old file itself. One
+// it only inherited from its folder the new file inherits from the same folder already.
+bool TakePermissions(std::intptr_t handle, const std::filesystem::path& old_file) {
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    const DWORD read =
+        GetNamedSecurityInfoW(old_file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &list, nullptr, &security);
+    if (read != ERROR_SUCCESS) {
+        return read == ERROR_FILE_NOT_FOUND || read == ERROR_PATH_NOT_FOUND;
     }
-    return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    bool ok = GetSecurityDescriptorControl(security, &control, &revision) != 0;
+    if (ok && (control & SE_DACL_PROTECTED) != 0) {
+        ok = SetSecurityInfo(AsHandle(handle), SE_FILE_OBJECT,
+                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
+    }
+    LocalFree(security);
+    return ok;
 }
 
-// These calls give no handle on a folder to flush; MOVEFILE_WRITE_THROUGH and ReplaceFileW return
-// once the move is on the disk.
+// One rename puts the new file in place of the old one. (ReplaceFileW would park the old file
+// under a temporary name of its own on the way, which two saves at once can leave behind, and
+// under wine it replaces even a folder.) A folder in the file's place is refused.
+bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    return MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// These calls give no handle on a folder to flush; MOVEFILE_WRITE_THROUGH returns once the move
+// is on the disk.
 void FlushFolder(const std::filesystem::path&) {}
 
 #else

@@ -1,24 +1,32 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#endif
+
 #include "prefs/preferences.h"
 
 namespace kevo {
 
 #ifdef _WIN32
 std::filesystem::path UserConfigFolder() {
-    // The wide variable keeps a user name outside the ANSI code page intact.
-    wchar_t* app_data = nullptr;
-    std::size_t size = 0;
-    if (_wdupenv_s(&app_data, &size, L"APPDATA") != 0 || app_data == nullptr) {
+    // The wide variable keeps a user name outside the ANSI code page intact. The size asked
+    // for includes the closing NUL; the length copied does not.
+    constexpr const wchar_t* kName = L"APPDATA";
+    const DWORD size = GetEnvironmentVariableW(kName, nullptr, 0);
+    if (size <= 1) {
         return {};
     }
-    std::filesystem::path folder = app_data;
-    std::free(app_data);
-    if (folder.empty()) {
+    std::wstring app_data(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(kName, app_data.data(), size);
+    if (length == 0 || length >= size) {
         return {};
     }
-    return folder / L"KEVO";
+    app_data.resize(length);
+    return std::filesystem::path(app_data) / L"KEVO";
 }
 #else
 namespace {

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for KEVO, builds it, and starts it or runs every test.
 #   scripts/dev.sh run    install what is missing, build, start KEVO
-#   scripts/dev.sh test   install what is missing, build, run every test
+#   scripts/dev.sh test   install what is missing, build, run every test, on Linux and then for
+#                         Windows (scripts/windows.sh; KEVO_SKIP_WINDOWS=1 leaves that out of a
+#                         quick local run, never out of CI)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=scripts/install_missing.sh
+. "$here/scripts/install_missing.sh"
 
 # What building and running needs.
 build_packages=(
@@ -25,26 +29,6 @@ test_packages=(
     groff-base bash-completion
 )
 
-install_missing() {
-    local missing=()
-    local package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
-    done
-    if [ ${#missing[@]} -eq 0 ]; then
-        return
-    fi
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
-
 configure_and_build() {
     local dir=$1
     shift
@@ -63,6 +47,11 @@ case "${1:-}" in
         configure_and_build "$here/build" -DKEVO_WITH_TESTS=ON -DKEVO_WITH_BENCHMARKS=ON
         ctest --test-dir "$here/build" --output-on-failure --parallel "$jobs"
         bash "$here/scripts/engine_checks.sh"
+        if [ -n "${KEVO_SKIP_WINDOWS:-}" ] && [ "${CI:-}" != "true" ]; then
+            echo "KEVO_SKIP_WINDOWS is set: the Windows build and its tests are left out"
+        else
+            bash "$here/scripts/windows.sh"
+        fi
         ;;
     *)
         echo "usage: scripts/dev.sh run|test" >&2

@@ -6,10 +6,36 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <cstdio>
+#include <random>
+#else
 #include <stdlib.h>
+#endif
 
 namespace kevo::test {
 
+#ifdef _WIN32
+TempFolder::TempFolder() {
+    // Windows has no mkdtemp: a random name, tried until a folder of that name could be made.
+    // Making a folder fails where one exists, so two runs never share one. The name always has
+    // the same length, as mkdtemp's has, so that tests counting the heap see the same paths.
+    constexpr int kTries = 100;
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        char digits[sizeof("01234567")];
+        std::snprintf(digits, sizeof(digits), "%08x", random());
+        const std::filesystem::path candidate = base / (std::string("kevo-test-") + digits);
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+#else
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kevo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -17,6 +43,7 @@ TempFolder::TempFolder() {
     }
     path_ = pattern;
 }
+#endif
 
 TempFolder::~TempFolder() {
     // Tests take write and read rights away from the folder and its files; give them back so

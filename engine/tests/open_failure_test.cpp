@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#include <vector>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +44,35 @@ void PrintTo(const OpenRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+#ifdef _WIN32
+// A named pipe whose server waits for a client, so that opening its name connects. Pipes have
+// names of their own, outside every folder; the servers stay open until the test program ends.
+std::filesystem::path WaitingPipe(const TempFolder&) {
+    static std::vector<HANDLE> servers;
+    static std::random_device random;
+    const std::wstring name = L"\\\\.\\pipe\\kevo-test-" + std::to_wstring(random());
+    const HANDLE server =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                         PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+    if (server == INVALID_HANDLE_VALUE) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "CreateNamedPipeW");
+    }
+    servers.push_back(server);
+    return name;
+}
+const std::filesystem::path kDevice = L"\\\\.\\NUL";
+#else
+std::filesystem::path WaitingPipe(const TempFolder& folder) {
+    const auto pipe = folder.Path() / "pipe.trk";
+    if (::mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR) != 0) {
+        throw std::system_error(errno, std::generic_category(), "mkfifo");
+    }
+    return pipe;
+}
+const std::filesystem::path kDevice = "/dev/null";
+#endif
+
 const OpenRow kOpenRows[] = {
     {"MissingFile", [](const TempFolder& folder) { return folder.Path() / "gone.mis"; },
      PassStatus::NotFound},
@@ -54,17 +90,8 @@ const OpenRow kOpenRows[] = {
      },
      PassStatus::NotAFile},
     // Opening a pipe would wait for a writer; it must be refused at once instead.
-    {"Pipe",
-     [](const TempFolder& folder) {
-         const auto pipe = folder.Path() / "pipe.trk";
-         if (::mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR) != 0) {
-             throw std::system_error(errno, std::generic_category(), "mkfifo");
-         }
-         return pipe;
-     },
-     PassStatus::NotAFile},
-    {"Device", [](const TempFolder&) { return std::filesystem::path("/dev/null"); },
-     PassStatus::NotAFile},
+    {"Pipe", WaitingPipe, PassStatus::NotAFile},
+    {"Device", [](const TempFolder&) { return kDevice; }, PassStatus::NotAFile},
 };
 
 class OpenFailureTest : public ::testing::TestWithParam<OpenRow> {};
@@ -104,6 +131,29 @@ TEST_P(OpenFailureTest, SaveFailsAndCreatesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Paths, OpenFailureTest, ::testing::ValuesIn(kOpenRows),
                          [](const auto& info) { return info.param.name; });
 
+#ifdef _WIN32
+// What keeps a file from being read on Windows: another program holds it open and shares it with
+// no one, as the simulator may while it plays a track.
+TEST(OpenFailureTest, FileHeldWithoutSharingFailsToLoadAndSave) {
+    TempFolder folder;
+    const auto file = folder.Write("held.trk", FullChain("111111111111117"));
+    const HANDLE holder = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    OptionState state;
+    SetCells(state, kSomeCells);
+    const PassResult loaded = ReadOptions(file, state);
+    const PassResult saved = WriteOptions(file, state);
+    CloseHandle(holder);
+
+    for (const PassResult& result : {loaded, saved}) {
+        EXPECT_EQ(result.status, PassStatus::InUse);
+        EXPECT_EQ(result.error.value(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_EQ(CellText(state), kSomeCells);
+    EXPECT_EQ(test::ReadWhole(file), FullChain("111111111111117"));
+}
+#else
 TEST(UnprivilegedOpenTest, UnreadableFileFailsToLoad) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which may read any file; the refusal itself is covered "
@@ -119,6 +169,7 @@ TEST(UnprivilegedOpenTest, UnreadableFileFailsToLoad) {
     EXPECT_EQ(result.error, std::errc::permission_denied);
     EXPECT_EQ(CellText(state), kSomeCells);
 }
+#endif
 
 struct ErrorRow {
     std::string name;
@@ -135,8 +186,11 @@ class OpenErrorTest : public ::testing::TestWithParam<ErrorRow> {};
 TEST_P(OpenErrorTest, MeansThisForAPass) {
     const ErrorRow& row = GetParam();
     EXPECT_EQ(ClassifyOpenError(std::make_error_code(row.error)), row.status);
-    // The system reports its own errors in its own category; they mean the same.
+#ifndef _WIN32
+    // The system reports its own errors in its own category; they mean the same. Only on POSIX
+    // are its codes these errno values: Windows' own codes have rows of their own below.
     EXPECT_EQ(ClassifyOpenError({static_cast<int>(row.error), std::system_category()}), row.status);
+#endif
 }
 
 const ErrorRow kErrorRows[] = {
@@ -154,6 +208,38 @@ const ErrorRow kErrorRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest, ::testing::ValuesIn(kErrorRows),
                          [](const auto& info) { return info.param.name; });
+
+#ifdef _WIN32
+// The codes CreateFileW fails with, as the Windows branch hands them on. (A file held by another
+// program, a sharing or lock violation, is in use: the open says so before it classifies.)
+struct WindowsErrorRow {
+    std::string name;
+    DWORD code;
+    PassStatus status;
+};
+
+void PrintTo(const WindowsErrorRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WindowsOpenErrorTest : public ::testing::TestWithParam<WindowsErrorRow> {};
+
+TEST_P(WindowsOpenErrorTest, MeansThisForAPass) {
+    const WindowsErrorRow& row = GetParam();
+    EXPECT_EQ(ClassifyOpenError({static_cast<int>(row.code), std::system_category()}), row.status);
+}
+
+const WindowsErrorRow kWindowsErrorRows[] = {
+    {"FileNotFound", ERROR_FILE_NOT_FOUND, PassStatus::NotFound},
+    {"PathNotFound", ERROR_PATH_NOT_FOUND, PassStatus::NotFound},
+    {"InvalidName", ERROR_INVALID_NAME, PassStatus::NotFound},
+    {"AccessDenied", ERROR_ACCESS_DENIED, PassStatus::AccessDenied},
+    {"WriteProtectedMedium", ERROR_WRITE_PROTECT, PassStatus::AccessDenied},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, WindowsOpenErrorTest, ::testing::ValuesIn(kWindowsErrorRows),
+                         [](const auto& info) { return info.param.name; });
+#endif
 
 TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
     TempFolder folder;
@@ -174,6 +260,13 @@ TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
     EXPECT_EQ(test::ReadWhole(path), "ab7def");
 }
 
+// Writing through a handle opened for reading fails with the system's own word for it.
+#ifdef _WIN32
+constexpr std::errc kWriteThroughReadHandle = std::errc::permission_denied;
+#else
+constexpr std::errc kWriteThroughReadHandle = std::errc::bad_file_descriptor;
+#endif
+
 TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     TempFolder folder;
     const auto path = folder.Write("bytes.mis", "abc");
@@ -182,7 +275,7 @@ TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     const char digit = '7';
     const IoResult written = opened.file->WriteAt(0, {&digit, 1});
     EXPECT_EQ(written.count, 0u);
-    EXPECT_EQ(written.error, std::errc::bad_file_descriptor);
+    EXPECT_EQ(written.error, kWriteThroughReadHandle);
     EXPECT_EQ(test::ReadWhole(path), "abc");
 }
 

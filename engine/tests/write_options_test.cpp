@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,6 +16,7 @@
 #include "file_generator.h"
 #include "option_files.h"
 #include "testing/temp_folder.h"
+#include "testing/write_access.h"
 
 namespace kevo {
 namespace {
@@ -396,14 +395,15 @@ TEST(SaveOutsideChangeTest, GeneratedFilesCutShortPartWayNeverGrow) {
 }
 
 TEST(UnprivilegedSaveTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which may write to any file; the refusal itself is "
-                        "covered by the open error tests";
-    }
     TempFolder folder;
     const std::string before = FullChain("000000000000000");
     const auto file = folder.Write("locked.mis", before);
+    // On Windows this sets the file's read-only attribute.
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    if (test::OpensForWriting(file)) {
+        GTEST_SKIP() << "this user writes into read-only files (root, or wine run as root); the "
+                        "refusal itself is covered by the open error tests";
+    }
     OptionState state;
     SetCells(state, kAllOn);
     const PassResult result = WriteOptions(file, state);

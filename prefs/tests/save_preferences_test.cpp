@@ -1,22 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <latch>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "prefs/caption_table.h"
 #include "prefs/file_replace.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
 #include "testing/temp_folder.h"
+#include "testing/write_access.h"
 
 namespace kevo {
 namespace {
@@ -184,12 +183,11 @@ TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFold
     TempFolder::WriteBytes(program.Path() / kPreferencesFileName, old);
     // However its date lies, the old file is not read after the save.
     DateAhead(program.Path() / kPreferencesFileName);
-    std::filesystem::permissions(
-        program.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (access(program.Path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this user (root, or one holding CAP_DAC_OVERRIDE) can write into a "
-                        "read-only folder; SaveFallbackTest covers the fallback without "
-                        "permissions";
+    const test::NoNewFilesIn read_only(program.Path());
+    if (test::TakesNewFiles(program.Path())) {
+        GTEST_SKIP() << "this user (root, one holding CAP_DAC_OVERRIDE, or wine run as root) can "
+                        "write into a read-only folder; SaveFallbackTest covers the fallback "
+                        "without permissions";
     }
     RecordingSink sink;
     Preferences saver(program.Path(), user.Path(), sink);
@@ -263,13 +261,21 @@ TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
                                  ExpectedFile(second.CurrentPath(), "Ukrainian")};
     const auto file = program.Path() / kPreferencesFileName;
     for (int round = 0; round < kRounds; ++round) {
-        std::latch start(2);
+        // Both threads spin until both are there. (std::latch can miss its wake-up and hang
+        // with the C++ runtime of mingw-w64's GCC 12, which waits without a futex.)
+        std::atomic<int> arrived = 0;
+        const auto arrive_and_wait = [&arrived] {
+            ++arrived;
+            while (arrived.load() < 2) {
+                std::this_thread::yield();
+            }
+        };
         bool saved[2] = {};
         std::thread other([&] {
-            start.arrive_and_wait();
+            arrive_and_wait();
             saved[1] = second.SavePreferences();
         });
-        start.arrive_and_wait();
+        arrive_and_wait();
         saved[0] = first.SavePreferences();
         other.join();
 #ifdef _WIN32

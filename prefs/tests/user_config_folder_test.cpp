@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -10,6 +14,60 @@
 namespace kevo {
 namespace {
 
+#ifdef _WIN32
+// On Windows the folder comes from APPDATA, read as wide characters so that a user name outside
+// the ANSI code page stays whole.
+struct AppDataRow {
+    const char* name;
+    const wchar_t* app_data;  // nullptr: unset
+    const wchar_t* expected;
+};
+
+void PrintTo(const AppDataRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const AppDataRow kAppDataRows[] = {
+    {"AppDataSet", L"C:\\Users\\u\\AppData\\Roaming", L"C:\\Users\\u\\AppData\\Roaming\\KEVO"},
+    {"UserNameOutsideTheCodePage",
+     L"C:\\Users\\\u041f\u0438\u043b\u043e\u0442 \u03b1\\AppData\\Roaming",
+     L"C:\\Users\\\u041f\u0438\u043b\u043e\u0442 \u03b1\\AppData\\Roaming\\KEVO"},
+    {"AppDataEmpty", L"", L""},
+    {"AppDataUnset", nullptr, L""},
+};
+
+class UserConfigFolderTest : public ::testing::TestWithParam<AppDataRow> {
+protected:
+    void SetUp() override { saved_ = Read(); }
+    void TearDown() override { Put(saved_ ? saved_->c_str() : nullptr); }
+
+    static std::optional<std::wstring> Read() {
+        const DWORD size = GetEnvironmentVariableW(kName, nullptr, 0);
+        if (size == 0) {
+            return std::nullopt;
+        }
+        std::wstring value(size, L'\0');
+        value.resize(GetEnvironmentVariableW(kName, value.data(), size));
+        return value;
+    }
+    // The process environment, where GetEnvironmentVariableW reads; nullptr removes the name.
+    static void Put(const wchar_t* value) { SetEnvironmentVariableW(kName, value); }
+
+private:
+    static constexpr const wchar_t* kName = L"APPDATA";
+    std::optional<std::wstring> saved_;
+};
+
+TEST_P(UserConfigFolderTest, IsKevoInTheRoamingApplicationData) {
+    const AppDataRow& row = GetParam();
+    Put(row.app_data);
+
+    EXPECT_EQ(UserConfigFolder(), std::filesystem::path(row.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, UserConfigFolderTest, ::testing::ValuesIn(kAppDataRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
 struct FolderRow {
     const char* name;
     const char* xdg_config_home;  // nullptr: unset
@@ -72,6 +130,8 @@ TEST_P(UserConfigFolderTest, FollowsTheBaseDirectoryRules) {
 
 INSTANTIATE_TEST_SUITE_P(Environments, UserConfigFolderTest, ::testing::ValuesIn(kFolderRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 }  // namespace
 }  // namespace kevo

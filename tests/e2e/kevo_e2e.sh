@@ -3,19 +3,32 @@
 # through the real open dialog, flip options, save, and check the file's bytes and the
 # preferences file; a second copy must leave without a window.
 #   kevo_e2e.sh KEVO_BINARY OUTPUT_FOLDER
-# Starts its own display with xvfb-run unless KEVO_E2E_ON_DISPLAY is set.
+# Starts its own display with xvfb-run unless KEVO_E2E_ON_DISPLAY is set. A Windows build's
+# kevo.exe runs under wine (in the WINEPREFIX of the run), on the display wine already uses if
+# there is one, and opens the file through the Windows open dialog.
 set -euo pipefail
 
 readonly kevo_binary=$1
 readonly output_folder=$2
 
-for tool in xvfb-run xdotool import cmp; do
+windows=false
+tools=(xvfb-run xdotool import convert cmp)
+if [[ $kevo_binary == *.exe ]]; then
+    windows=true
+    tools+=(wine winepath)
+fi
+readonly windows
+
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed" >&2
         exit 77
     fi
 done
 
+if $windows && [ -n "${DISPLAY:-}" ]; then
+    KEVO_E2E_ON_DISPLAY=1
+fi
 if [ -z "${KEVO_E2E_ON_DISPLAY:-}" ]; then
     exec env KEVO_E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
@@ -28,6 +41,7 @@ readonly caption_label14="42 225" # Label14 at 525, 3285: Allied units
 readonly flag_english="438 104"  # Image19 at 6360, 1440, 435 x 255
 readonly save_button="440 141"   # Picture1 at 6120, 1800, 960 x 645: the oval's centre
 readonly close_button="475 16"   # Image15 at 6960, 80, 345 x 330
+readonly exit_button="440 253"   # Picture7 at 6120, 3480, 960 x 645: the oval's centre
 readonly about_button="440 197"  # Picture6 at 6120, 2640, 960 x 645: the oval's centre
 readonly about_close="281 17"    # the card's Image1 at 4080, 120, 285 x 285
 readonly about_size="297x209"
@@ -49,8 +63,27 @@ trap cleanup EXIT
 readonly program_folder=$work/program
 mkdir -p "$program_folder" "$work/home" "$work/config" "$work/tmp" "$work/runtime" "$work/files"
 chmod 700 "$work/runtime"
-cp "$kevo_binary" "$program_folder/kevo"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/runtime
+if $windows; then
+    readonly program=$program_folder/kevo.exe
+    # The program's own way of writing a path: what the Windows dialog hands back.
+    system_path() { winepath -w "$1"; }
+    kevo_command=(wine "$program")
+    # Ended by its exit button here and by its close button on Linux, so both ways out are
+    # driven.
+    readonly last_button=$exit_button
+else
+    readonly program=$program_folder/kevo
+    system_path() { printf '%s\n' "$1"; }
+    kevo_command=("$program")
+    readonly last_button=$close_button
+fi
+cp "$kevo_binary" "$program"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+# Under wine the temporary folder is the prefix's own; TMPDIR is where wine finds the run's wine
+# server, which kevo.exe must use.
+if ! $windows; then
+    export TMPDIR=$work/tmp
+fi
 export QT_QPA_PLATFORM=xcb
 # The windows are found by their titles, which are UTF-8 (the dialog's is Russian at first).
 export LC_ALL=C.UTF-8
@@ -83,6 +116,19 @@ fail() {
     exit 1
 }
 
+# Waits up to five seconds for the last visible window of this title to go (under wine a
+# window may take a moment to hide).
+gone_soon() {
+    local attempt
+    for attempt in $(seq 20); do
+        if ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
 kevo_windows() {
     xdotool search --onlyvisible --name '^KEVO$' 2>/dev/null || true
 }
@@ -94,7 +140,7 @@ click_at() {
 }
 
 start_kevo() {
-    "$program_folder/kevo" &
+    "${kevo_command[@]}" &
     kevo_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KEVO$' | head -n 1) ||
         fail "the main window did not show"
@@ -128,17 +174,27 @@ step_start() {
     [ "$geometry" = "$window_size" ] || fail "window is $geometry, not $window_size"
 }
 
-# Writes the main window as it now looks into OUTPUT_FOLDER/NAME.
+# Writes a window (the main window unless another is named) as it now looks into
+# OUTPUT_FOLDER/NAME.
 screenshot() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(xdotool getwindowgeometry --shell "${2:-$window}")"
     mkdir -p "$output_folder"
-    import -window root -crop "${window_size}+${X}+${Y}" +repage "$output_folder/$1"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output_folder/$1"
     [ -s "$output_folder/$1" ] || fail "no screenshot $1"
 }
 
 step_screenshot() {
     screenshot kevo-main-window.png
+    # The window is cut to its rounded shape: at its corners the screen's black shows, along its
+    # bottom edge its own grey.
+    local point format="" pixels
+    for point in 0,0 500,0 0,290 500,290 250,290; do
+        format+="%[pixel:p{$point}] "
+    done
+    pixels=$(convert "$output_folder/kevo-main-window.png" -format "$format" info:)
+    [ "$pixels" = "srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(0,0,0) srgb(77,73,72) " ] ||
+        fail "the window's corners and bottom edge are $pixels"
 }
 
 step_screenshot_after_save() {
@@ -151,8 +207,9 @@ step_open_through_dialog() {
     dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Открыть файл' | head -n 1) ||
         fail "the open dialog did not show"
     sleep 1
+    screenshot kevo-open-dialog.png "$dialog"
     xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 10 "$option_file"
+    xdotool type --delay 10 "$(system_path "$option_file")"
     sleep 0.5
     # The first Return may only close the file name completer.
     local attempt
@@ -184,15 +241,15 @@ step_save() {
 step_check_file_and_preferences() {
     mission_file AwacsViewFilter=3 PadLock=1 ExternalView=1 >"$work/expected.mis"
     cmp "$option_file" "$work/expected.mis" || fail "the saved file's bytes differ"
-    printf '[Save Path]\r\n\r\n%s\r\n\r\n[Save Language]\r\n\r\nEnglish\r\n' "$option_file" \
-        >"$work/expected.ini"
+    printf '[Save Path]\r\n\r\n%s\r\n\r\n[Save Language]\r\n\r\nEnglish\r\n' \
+        "$(system_path "$option_file")" >"$work/expected.ini"
     cmp "$program_folder/KEVO_Settings.ini" "$work/expected.ini" ||
         fail "the preferences file differs"
 }
 
 step_second_copy_exits() {
     local status=0
-    timeout 20 "$program_folder/kevo" || status=$?
+    timeout 20 "${kevo_command[@]}" || status=$?
     [ "$status" -eq 0 ] || fail "the second copy ended with $status"
     [ "$(kevo_windows | wc -l)" -eq 1 ] || fail "a second KEVO window showed"
     kill -0 "$kevo_pid" || fail "the first copy ended"
@@ -202,8 +259,16 @@ step_restart_after_crash() {
     kill -9 "$kevo_pid"
     wait "$kevo_pid" 2>/dev/null || true
     kevo_pid=""
-    # The crashed copy's lock is stale: a new copy starts, in the saved language.
+    # The crashed copy's lock is stale: a new copy starts, in the saved language: its open
+    # dialog has the English title.
     start_kevo
+    click_at "$open_button"
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open file$' | head -n 1) ||
+        fail "the restarted copy's dialog is not in English"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    xdotool key Escape
+    gone_soon '^Open file$' || fail "the open dialog stayed open"
 }
 
 step_about_card() {
@@ -219,19 +284,16 @@ step_about_card() {
     [ "${WIDTH}x${HEIGHT}" = "$about_size" ] || fail "the About card is ${WIDTH}x${HEIGHT}"
     [ "$((X - main_x)) $((Y - main_y))" = "$about_offset" ] ||
         fail "the About card opened at $((X - main_x)) $((Y - main_y)) from the window"
-    import -window root -crop "${about_size}+${X}+${Y}" +repage "$output_folder/kevo-about.png"
-    [ -s "$output_folder/kevo-about.png" ] || fail "no screenshot of the About card"
+    screenshot kevo-about.png "$about"
     xdotool mousemove --window "$about" $about_close click 1
     sleep 0.6
-    if xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1; then
-        fail "the About card stayed open"
-    fi
+    gone_soon '^About$' || fail "the About card stayed open"
 }
 
 step_close() {
-    click_at "$close_button"
+    click_at "$last_button"
     local status=0
-    timeout 10 tail --pid="$kevo_pid" -f /dev/null || fail "kevo did not end on its close button"
+    timeout 10 tail --pid="$kevo_pid" -f /dev/null || fail "kevo did not end on its last button"
     wait "$kevo_pid" || status=$?
     kevo_pid=""
     [ "$status" -eq 0 ] || fail "kevo ended with $status"

@@ -1,58 +1,29 @@
 #include "ui/assets/assets.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <array>
-#include <cmath>
+
+#include "ui/assets/picture_source.h"
 
 namespace kevo {
 
 namespace {
 
-const QString kResourceFolder = QStringLiteral(":/assets/");
-const QString kSvgSuffix = QStringLiteral(".svg");
 const QString kIconName = QStringLiteral("icon");
 
 // The sizes desktops and task bars ask for; the icon engine picks the nearest one and scales
 // only between them.
 constexpr std::array kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
-QSize deviceSize(QSize logicalSize, qreal devicePixelRatio) {
-    return {static_cast<int>(std::lround(logicalSize.width() * devicePixelRatio)),
-            static_cast<int>(std::lround(logicalSize.height() * devicePixelRatio))};
-}
-
 }  // namespace
 
-QString assetPath(const QString& name) {
-    return kResourceFolder + name + kSvgSuffix;
-}
-
 QSize assetSize(const QString& name) {
-    const QSvgRenderer renderer(assetPath(name));
-    return renderer.isValid() ? renderer.defaultSize() : QSize();
-}
-
-QImage svgImage(const QString& path, QSize logicalSize, qreal devicePixelRatio) {
-    QSvgRenderer renderer(path);
-    const QSize size = deviceSize(logicalSize, devicePixelRatio);
-    if (!renderer.isValid() || size.isEmpty()) {
-        return {};
-    }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    image.setDevicePixelRatio(devicePixelRatio);
-    return image;
+    return pictures::designSize(name);
 }
 
 QImage assetImage(const QString& name, QSize logicalSize, qreal devicePixelRatio) {
-    return svgImage(assetPath(name), logicalSize, devicePixelRatio);
+    QImage image = pictures::draw(name, pictures::deviceSize(logicalSize, devicePixelRatio));
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
 QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRatio) {

@@ -10,24 +10,21 @@
 
 namespace kevo {
 
-// The pictures are SVG files compiled into the program under ":/assets/"; they are drawn from
-// vector at the screen's device pixel ratio, so they stay crisp at any display scaling.
+// The pictures are compiled into the program under ":/assets/", in one of two forms chosen when
+// KEVO is configured: the SVG files themselves, drawn from vector at the screen's device pixel
+// ratio, so they stay crisp at any display scaling; or PNGs drawn from them at build time at
+// 100, 125, 150, 175 and 200 %, the one for the screen picked (and scaled between those ratios).
 
 // Where the fingertip of the hand cursor is, in its 32 x 32 logical pixels.
 inline constexpr QPoint kHandCursorHotSpot{9, 1};
 inline constexpr QSize kHandCursorSize{32, 32};
 
-// ":/assets/<name>.svg".
-QString assetPath(const QString& name);
-
 // The size the picture was drawn for, in logical pixels; empty when there is no such picture.
 QSize assetSize(const QString& name);
 
-// The SVG file at path drawn into logicalSize x devicePixelRatio device pixels, antialiased,
-// transparent wherever the drawing leaves the canvas empty. The image carries the ratio, so
-// painters place it in logical pixels. A null image when the file cannot be read as SVG.
-QImage svgImage(const QString& path, QSize logicalSize, qreal devicePixelRatio);
-
+// The picture drawn into logicalSize x devicePixelRatio device pixels, antialiased, transparent
+// wherever the drawing leaves the canvas empty. The image carries the ratio, so painters place
+// it in logical pixels. A null image when there is no such picture.
 QImage assetImage(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 

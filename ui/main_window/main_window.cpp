@@ -1,6 +1,7 @@
 #include "ui/main_window/main_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include "ui/main_window/filled_shape.h"
 #include "ui/main_window/picture_box.h"
 #include "ui/platform/platform_services.h"
+#include "ui/platform/system_path.h"
 #include "ui/twips.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
@@ -71,11 +73,6 @@ PassResult withWaitCursor(const std::function<PassResult()>& pass) {
     const PassResult result = pass();
     QGuiApplication::restoreOverrideCursor();
     return result;
-}
-
-// A path handed to the system ends at its first NUL, which an older preferences file may hold.
-std::filesystem::path systemPath(const std::string& rawPath) {
-    return std::filesystem::path(std::string(rawPath.c_str()));
 }
 
 QString fromRawPath(const std::string& rawPath) {
@@ -337,21 +334,22 @@ Language MainWindow::currentLanguage() const {
 }
 
 void MainWindow::openFile() {
-    const QString path = m_services.getOpenFileName(
-        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters);
+    // Shown and stored the way the system writes paths: with backslashes on Windows.
+    const QString path = QDir::toNativeSeparators(m_services.getOpenFileName(
+        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters));
     if (path.isEmpty()) {
         return;
     }
-    const std::string rawPath = QFile::encodeName(path).toStdString();
-    const PassResult result =
-        withWaitCursor([&] { return ReadOptions(systemPath(rawPath), m_state); });
+    const std::filesystem::path file = systemPath(path);
+    const PassResult result = withWaitCursor([&] { return ReadOptions(file, m_state); });
     if (!result.ok()) {
         // A failed load changes nothing: the path, the options and FileLoaded stay as they were.
         showFailure({Failure::Action::Open, result.status, result.error});
         return;
     }
     m_pathBox->setText(path);
-    m_preferences.SetCurrentPath(rawPath);
+    m_preferences.SetCurrentPath(QFile::encodeName(path).toStdString());
+    m_openedFile = file;
     m_fileLoaded = 1;
     clearFailure();
 }
@@ -360,8 +358,7 @@ void MainWindow::saveFile() {
     if (m_fileLoaded != 1) {
         return;
     }
-    const PassResult result = withWaitCursor(
-        [&] { return WriteOptions(systemPath(m_preferences.CurrentPath()), m_state); });
+    const PassResult result = withWaitCursor([&] { return WriteOptions(m_openedFile, m_state); });
     if (!result.ok()) {
         // The last path is recorded only for a file that really took the options.
         showFailure({Failure::Action::Save, result.status, result.error});

@@ -86,6 +86,10 @@ private:
     Preferences m_preferences;
     QString m_dialogTitle;
     int m_fileLoaded = 0;
+    // The file the last open loaded, as the system names it, which the save pass writes. The
+    // preferences' CurrentPath holds the same path as bytes; on Windows those are in the ANSI
+    // code page, which may lack some of its characters.
+    std::filesystem::path m_openedFile;
 
     std::array<ClickableLabel*, kToggleRows.size()> m_lamps{};
     QLineEdit* m_pathBox = nullptr;

@@ -37,7 +37,8 @@ constexpr QSize kBigButtonSize{64, 43};
 constexpr QSize kBackgroundSize{501, 291};
 // How far in from each edge, in logical pixels, the face must already be solid.
 constexpr qreal kFaceInset = 4.0;
-constexpr std::array kRatios{1.0, 1.5, 2.0};
+// The usual Windows display scale factors, and one beyond them.
+constexpr std::array kRatios{1.0, 1.25, 1.5, 1.75, 2.0, 3.0};
 constexpr QRgb kButtonBackColor = qRgb(77, 73, 72);
 constexpr int kOpaque = 255;
 constexpr int kHalfOpaque = kOpaque / 2;
@@ -89,7 +90,7 @@ void AssetsTest::drawsAtItsSize_data() {
     QTest::addColumn<qreal>("ratio");
     for (const NamedSize& asset : kAssets) {
         for (const qreal ratio : kRatios) {
-            QTest::addRow("%s@%.1f", asset.name, ratio)
+            QTest::addRow("%s@%g", asset.name, ratio)
                 << QString::fromLatin1(asset.name) << asset.size << ratio;
         }
     }
@@ -116,7 +117,7 @@ void AssetsTest::bigButtonIsTransparentOnlyOutsideItsOval_data() {
     QTest::addColumn<qreal>("ratio");
     for (const char* name : kBigButtons) {
         for (const qreal ratio : kRatios) {
-            QTest::addRow("%s@%.1f", name, ratio) << QString::fromLatin1(name) << ratio;
+            QTest::addRow("%s@%g", name, ratio) << QString::fromLatin1(name) << ratio;
         }
     }
 }
@@ -147,7 +148,7 @@ void AssetsTest::bigButtonIsTransparentOnlyOutsideItsOval() {
 void AssetsTest::bigButtonsShareOneOutline_data() {
     QTest::addColumn<qreal>("ratio");
     for (const qreal ratio : kRatios) {
-        QTest::addRow("@%.1f", ratio) << ratio;
+        QTest::addRow("@%g", ratio) << ratio;
     }
 }
 
@@ -167,7 +168,7 @@ void AssetsTest::bigButtonsShareOneOutline() {
 void AssetsTest::backgroundIsTheButtonBackColour_data() {
     QTest::addColumn<qreal>("ratio");
     for (const qreal ratio : kRatios) {
-        QTest::addRow("@%.1f", ratio) << ratio;
+        QTest::addRow("@%g", ratio) << ratio;
     }
 }
 
@@ -197,7 +198,7 @@ void AssetsTest::unknownNameGivesNothing() {
 void AssetsTest::handCursorPointsWithItsFingertip_data() {
     QTest::addColumn<qreal>("ratio");
     for (const qreal ratio : kRatios) {
-        QTest::addRow("@%.1f", ratio) << ratio;
+        QTest::addRow("@%g", ratio) << ratio;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "prefs/caption_table.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/platform/system_path.h"
 #include "ui/platform/tests/fake_platform_services.h"
 #include "ui/twips.h"
 
@@ -62,6 +63,12 @@ QByteArray readAll(const QString& path) {
 bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A path as the window shows and records it: the way the system writes paths, with backslashes
+// on Windows, whatever the dialog handed over.
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 QByteArray preferencesFile(const QByteArray& path, const QByteArray& language) {
@@ -111,6 +118,7 @@ private slots:
     void saveBeforeOpenDoesNothing();
     void cancelKeepsPathOptionsAndFileLoaded();
     void openToggleSaveCycle();
+    void saveWritesTheOpenedFileWhateverItsName();
     void languageSwitchChangesAllTargets();
     void dragFallbackMovesByPointerTravel();
     void backgroundDoesNotDrag();
@@ -159,8 +167,8 @@ void MainWindowTest::cleanup() {
 
 MainWindow& MainWindowTest::startWindow(const QString& userFolder) {
     m_window = std::make_unique<MainWindow>(
-        *m_services, QFile::encodeName(m_programFolder->path()).toStdString(),
-        QFile::encodeName(userFolder.isEmpty() ? m_userFolder->path() : userFolder).toStdString());
+        *m_services, systemPath(m_programFolder->path()),
+        systemPath(userFolder.isEmpty() ? m_userFolder->path() : userFolder));
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         qFatal("the main window did not show");
@@ -497,7 +505,8 @@ void MainWindowTest::aboutIsPlacedAndModal() {
 void MainWindowTest::saveBeforeOpenDoesNothing() {
     const QByteArray bytes = missionFile(allDigits('1', '7'));
     const QString file = optionFile(QStringLiteral("named.mis"), bytes);
-    const QByteArray preferences = preferencesFile(QFile::encodeName(file), "English");
+    // As a copy on Windows writes them: the path with backslashes.
+    const QByteArray preferences = preferencesFile(QFile::encodeName(shownPath(file)), "English");
     QVERIFY(writeAll(preferencesPath(), preferences));
     MainWindow& window = startWindow();
     // The preferences name the file and choose English, but nothing is loaded yet.
@@ -514,7 +523,7 @@ void MainWindowTest::saveBeforeOpenDoesNothing() {
     // The dialog starts at the file the preferences name.
     open(QString());
     QCOMPARE(m_services->openRequests.size(), 1);
-    QCOMPARE(m_services->openRequests.front().startLocation, file);
+    QCOMPARE(m_services->openRequests.front().startLocation, shownPath(file));
 }
 
 void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
@@ -526,8 +535,8 @@ void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
 
     open(QString());
     QCOMPARE(m_services->openRequests.size(), 2);
-    QCOMPARE(pathBox->text(), file);
-    QCOMPARE(text(window.preferences().CurrentPath()), file);
+    QCOMPARE(pathBox->text(), shownPath(file));
+    QCOMPARE(text(window.preferences().CurrentPath()), shownPath(file));
     QCOMPARE(window.fileLoaded(), 1);
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image23") == 0 ? kOff : kOn), row.lamp);
@@ -549,8 +558,8 @@ void MainWindowTest::openToggleSaveCycle() {
     QVERIFY(request.startLocation.isEmpty());
     QCOMPARE(request.filters, QStringList({QStringLiteral("Track Files (*.trk)"),
                                            QStringLiteral("Mission Files (*.mis)")}));
-    QCOMPARE(qobject_cast<QLineEdit*>(control(kPathBox))->text(), file);
-    QCOMPARE(text(window.preferences().CurrentPath()), file);
+    QCOMPARE(qobject_cast<QLineEdit*>(control(kPathBox))->text(), shownPath(file));
+    QCOMPARE(text(window.preferences().CurrentPath()), shownPath(file));
     QCOMPARE(window.fileLoaded(), 1);
     const OptionState& state = window.optionState();
     QCOMPARE(state.Get(OptionGroup::PlaneFlags, 7), kOff);
@@ -568,7 +577,21 @@ void MainWindowTest::openToggleSaveCycle() {
 
     QCOMPARE(readAll(file),
              missionFile({{"ExternalView", '1'}, {"AwacsViewFilter", '7'}, {"Immortal", '1'}}));
-    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "Russian"));
+    QCOMPARE(readAll(preferencesPath()),
+             preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
+}
+
+// The preferences keep the path as bytes, in the ANSI code page on Windows, which has no letters
+// for many names; the save still goes to the very file that was opened.
+void MainWindowTest::saveWritesTheOpenedFileWhateverItsName() {
+    MainWindow& window = startWindow();
+    const QString file = optionFile(QStringLiteral("бой ✈ Ω.mis"), missionFile({}));
+    open(file);
+    QCOMPARE(window.fileLoaded(), 1);
+    click("Image10");  // Aircraft switching on
+    click(kSaveButton);
+    QCOMPARE(readAll(file), missionFile({{"AircraftSwitching", '1'}}));
+    QCOMPARE(qobject_cast<QLineEdit*>(control(kPathBox))->text(), shownPath(file));
 }
 
 void MainWindowTest::languageSwitchChangesAllTargets() {
@@ -671,8 +694,8 @@ void MainWindowTest::failedLoadChangesNothing() {
     QVERIFY(pathBox->toolTip().isEmpty());
 
     open(broken);
-    QCOMPARE(pathBox->text(), good);
-    QCOMPARE(text(window.preferences().CurrentPath()), good);
+    QCOMPARE(pathBox->text(), shownPath(good));
+    QCOMPARE(text(window.preferences().CurrentPath()), shownPath(good));
     QCOMPARE(window.fileLoaded(), 1);
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, kOn), row.lamp);
@@ -729,7 +752,7 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     }
 
     click(kSaveButton);
-    QCOMPARE(pathBox->text(), file);
+    QCOMPARE(pathBox->text(), shownPath(file));
     QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
     QVERIFY(
         pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Save)));
@@ -758,7 +781,8 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
     QVERIFY(pathBox->toolTip().isEmpty());
     QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
-    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "English"));
+    QCOMPARE(readAll(preferencesPath()),
+             preferencesFile(QFile::encodeName(shownPath(file)), "English"));
 }
 
 void MainWindowTest::saveOfAFileInUseShowsInPathBox() {
@@ -836,7 +860,8 @@ void MainWindowTest::unrecordedPreferencesShowInPathBox() {
     QVERIFY(QDir().rmdir(preferencesPath()));
     click(kSaveButton);
     QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
-    QCOMPARE(readAll(preferencesPath()), preferencesFile(QFile::encodeName(file), "Russian"));
+    QCOMPARE(readAll(preferencesPath()),
+             preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
 }
 
 }  // namespace kevo

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -33,17 +34,23 @@ void SingleInstanceTest::lockOfAFinishedProcessIsStale() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString lockPath = SingleInstance(folder.path()).lockFilePath();
-    // A copy that crashed leaves its lock file behind, naming a process that no longer runs.
-    QProcess crashed;
-    crashed.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(crashed.waitForStarted());
-    const qint64 deadProcess = crashed.processId();
-    crashed.kill();
-    QVERIFY(crashed.waitForFinished());
+    // A copy that crashed leaves its lock file behind, naming a process that no longer runs: here
+    // this test program, started to list its test functions, which it does and ends. (It runs
+    // on every system the tests do, where a tool such as sleep may not be.)
+    QProcess ended;
+    ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadProcess = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    // The lock names the machine as QLockFile does: by COMPUTERNAME on Windows.
+#ifdef Q_OS_WIN
+    const QByteArray machine = qgetenv("COMPUTERNAME");
+#else
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+#endif
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadProcess) + "\nkevo\n" + QSysInfo::machineHostName().toUtf8() +
-               "\n");
+    lock.write(QByteArray::number(deadProcess) + "\nkevo\n" + machine + "\n");
     lock.close();
 
     SingleInstance next(folder.path());
