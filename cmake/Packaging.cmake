@@ -9,21 +9,14 @@
 set(KEVO_APP_ID io.github.kevo.kevo)
 set(KEVO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
     "SPDX licence expression of KEVO, written into its AppStream data")
-if(DEFINED KEVO_MAKERS_SITE_URL)
-    set(KEVO_HOMEPAGE "${KEVO_MAKERS_SITE_URL}")
-else()
-    set(KEVO_HOMEPAGE "https://www.example.org/")
-endif()
+set(KEVO_HOMEPAGE "${KEVO_MAKERS_SITE_URL}")
 
 set(kevo_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(kevo_desktop_file ${kevo_packaging_dir}/${KEVO_APP_ID}.desktop)
 set(kevo_metainfo_file ${PROJECT_BINARY_DIR}/packaging/${KEVO_APP_ID}.metainfo.xml)
 configure_file(${kevo_packaging_dir}/${KEVO_APP_ID}.metainfo.xml.in ${kevo_metainfo_file} @ONLY)
 
-# The app folder defines the program; until it does, everything else still installs.
-if(TARGET kevo)
-    install(TARGETS kevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS kevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Every file an installation must hold, relative to the prefix, and the programs among them.
 set(kevo_installed_files)
@@ -104,11 +97,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "mission (*.mis) and track (*.trk) files, writing the new values into the same file in place. "
     "kevo-cli does the same from the command line, for many files at once.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KEVO_HOMEPAGE}")
-if(DEFINED KEVO_CONTACT_EMAIL)
-    set(CPACK_PACKAGE_CONTACT "KEVO authors <${KEVO_CONTACT_EMAIL}>")
-else()
-    set(CPACK_PACKAGE_CONTACT "KEVO authors <kevo@example.org>")
-endif()
+set(CPACK_PACKAGE_CONTACT "KEVO authors <${KEVO_CONTACT_EMAIL}>")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")

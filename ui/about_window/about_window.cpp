@@ -27,12 +27,12 @@ constexpr int kPressTravel = 30;
 constexpr int kRuleThicknessPixels = 1;
 constexpr int kFrameThicknessPixels = 1;
 
-// Colours are written as stored, &H00BBGGRR&: red in the lowest byte.
+// Colors are written as stored, &H00BBGGRR&: red in the lowest byte.
 constexpr unsigned kBlack = 0x00000000;
 constexpr unsigned kWhite = 0x00FFFFFF;
 constexpr int kGreenShift = 8;
 constexpr int kBlueShift = 16;
-constexpr unsigned kColourByte = 0xFF;
+constexpr unsigned kColorByte = 0xFF;
 
 constexpr char kProgramTitle[] = "KEVO v.1.1";
 constexpr char kMailSubjectKey[] = "Subject";
@@ -49,7 +49,7 @@ struct ControlRow {
     int top;
     int width = 0;  // twips; labels size themselves to their text
     int height = 0;
-    unsigned colour = kBlack;
+    unsigned color = kBlack;
     double points = kDesignedPoints;
     bool bold = false;
     bool italic = false;
@@ -79,7 +79,7 @@ constexpr ControlRow kControls[] = {
      .kind = Kind::Label,
      .left = 120,
      .top = 120,
-     .colour = 0x00C00000,
+     .color = 0x00C00000,
      .points = 24,
      .bold = true,
      .italic = true,
@@ -90,7 +90,7 @@ constexpr ControlRow kControls[] = {
      .left = 240,
      .top = 720,
      .width = 3120 - 240,
-     .colour = 0x000000FF},
+     .color = 0x000000FF},
     {.name = "Label2",
      .kind = Kind::Label,
      .left = 120,
@@ -109,7 +109,7 @@ constexpr ControlRow kControls[] = {
      .kind = Kind::Label,
      .left = 3000,
      .top = 840,
-     .colour = 0x00FFC0C0,
+     .color = 0x00FFC0C0,
      .bold = true,
      .role = Role::MailLink,
      .text = kContactEmail},
@@ -118,14 +118,14 @@ constexpr ControlRow kControls[] = {
      .kind = Kind::Label,
      .left = 120,
      .top = 1920,
-     .colour = 0x000000FF,
+     .color = 0x000000FF,
      .bold = true,
      .role = Role::Drag},
     {.name = "Label5",
      .kind = Kind::Label,
      .left = 1680,
      .top = 2160,
-     .colour = 0x00C00000,
+     .color = 0x00C00000,
      .bold = true,
      .role = Role::WebLink,
      .text = kSimulatorSiteUrl},
@@ -133,7 +133,7 @@ constexpr ControlRow kControls[] = {
      .kind = Kind::Label,
      .left = 1680,
      .top = 2400,
-     .colour = 0x00C00000,
+     .color = 0x00C00000,
      .bold = true,
      .role = Role::WebLink,
      .text = kMakersSiteUrl},
@@ -172,15 +172,15 @@ constexpr ControlRow kControls[] = {
 const QString kCreditsLabel = QStringLiteral("Label9");
 const QString kBackgroundPicture = QStringLiteral("about_background");
 
-QColor storedColour(unsigned value) {
-    return QColor(static_cast<int>(value & kColourByte),
-                  static_cast<int>((value >> kGreenShift) & kColourByte),
-                  static_cast<int>((value >> kBlueShift) & kColourByte));
+QColor storedColor(unsigned value) {
+    return QColor(static_cast<int>(value & kColorByte),
+                  static_cast<int>((value >> kGreenShift) & kColorByte),
+                  static_cast<int>((value >> kBlueShift) & kColorByte));
 }
 
-void setColour(QWidget* control, QPalette::ColorRole role, unsigned colour) {
+void setColor(QWidget* control, QPalette::ColorRole role, unsigned color) {
     QPalette palette = control->palette();
-    palette.setColor(role, storedColour(colour));
+    palette.setColor(role, storedColor(color));
     control->setPalette(palette);
 }
 
@@ -188,7 +188,7 @@ QWidget* makeFrame(const ControlRow& row, QWidget* card) {
     auto* frame = new QFrame(card);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(kFrameThicknessPixels);
-    setColour(frame, QPalette::WindowText, row.colour);
+    setColor(frame, QPalette::WindowText, row.color);
     frame->resize(twipsSizeToPixels(row.width, row.height));
     return frame;
 }
@@ -196,7 +196,7 @@ QWidget* makeFrame(const ControlRow& row, QWidget* card) {
 QWidget* makeRule(const ControlRow& row, QWidget* card) {
     auto* rule = new QWidget(card);
     rule->setAutoFillBackground(true);
-    setColour(rule, QPalette::Window, row.colour);
+    setColor(rule, QPalette::Window, row.color);
     rule->resize(twipsToPixels(row.width), kRuleThicknessPixels);
     return rule;
 }
@@ -205,7 +205,7 @@ QWidget* makeLabel(const ControlRow& row, QWidget* card) {
     auto* label = new ClickableLabel(card);
     label->setTextFormat(Qt::PlainText);
     label->setFont(designedFont(row.points, row.bold, row.italic));
-    setColour(label, QPalette::WindowText, row.colour);
+    setColor(label, QPalette::WindowText, row.color);
     if (row.text != nullptr) {
         label->setText(QString::fromUtf8(row.text));
     }
@@ -262,7 +262,7 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSizeToPixels(kCardWidth, kCardHeight));
-    setColour(this, QPalette::Window, kWhite);
+    setColor(this, QPalette::Window, kWhite);
     setFont(designedFont());
 
     m_background =

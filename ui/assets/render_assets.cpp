@@ -96,7 +96,7 @@ QByteArray iconFile(const QList<QImage>& images) {
         const QSize size = images.at(index).size();
         entry[0] = static_cast<char>(size.width() >= kLargestSide ? 0 : size.width());
         entry[1] = static_cast<char>(size.height() >= kLargestSide ? 0 : size.height());
-        qToLittleEndian<quint16>(1, entry + 4);   // colour planes
+        qToLittleEndian<quint16>(1, entry + 4);   // color planes
         qToLittleEndian<quint16>(32, entry + 6);  // bits per pixel
         qToLittleEndian<quint32>(static_cast<quint32>(pngs.at(index).size()), entry + 8);
         qToLittleEndian<quint32>(static_cast<quint32>(offset), entry + 12);

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kOpaque = 255;
 
-// One channel of premultiplied art over the back colour, rounded to nearest.
+// One channel of premultiplied art over the back color, rounded to nearest.
 int blend(int art, int back, int alpha) {
     return art + (back * (kOpaque - alpha) + kOpaque / 2) / kOpaque;
 }

@@ -5,7 +5,7 @@
 
 namespace kevo {
 
-// A filled shape of one colour drawn in its box; it takes no part in mouse handling.
+// A filled shape of one color drawn in its box; it takes no part in mouse handling.
 class FilledShape : public QWidget {
     Q_OBJECT
 

@@ -10,7 +10,7 @@
 
 namespace kevo {
 
-// A clickable picture that keeps its picture, so the colour under a press can be read back.
+// A clickable picture that keeps its picture, so the color under a press can be read back.
 class PictureBox : public ClickableLabel {
     Q_OBJECT
 
@@ -19,9 +19,8 @@ public:
 
     // The picture carries its device pixel ratio and is shown at its logical size.
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return m_picture; }
 
-    // The colour of the picture at a point of the box given in twips; none outside the picture.
+    // The color of the picture at a point of the box given in twips; none outside the picture.
     std::optional<QRgb> pointColor(QPoint twips) const;
 
 private:

@@ -19,8 +19,6 @@ public:
     void move(QPointF pointer);
     void release() { m_dragging = false; }
 
-    bool dragging() const { return m_dragging; }
-
 private:
     QWidget& m_window;
     bool m_dragging = false;

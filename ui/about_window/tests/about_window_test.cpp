@@ -90,8 +90,8 @@ private slots:
     void windowIsAFramelessModalCard();
     void controlsSitWhereDesigned_data();
     void controlsSitWhereDesigned();
-    void labelsUseTheirFontsAndColours_data();
-    void labelsUseTheirFontsAndColours();
+    void labelsUseTheirFontsAndColors_data();
+    void labelsUseTheirFontsAndColors();
     void creditsShowAsFourLines();
     void frameRuleAndBackgroundAreDrawn();
 
@@ -213,12 +213,12 @@ void AboutWindowTest::controlsSitWhereDesigned() {
     QCOMPARE(widget->isVisible(), visible);
 }
 
-void AboutWindowTest::labelsUseTheirFontsAndColours_data() {
+void AboutWindowTest::labelsUseTheirFontsAndColors_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
-    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("color");
     QTest::addColumn<bool>("hand");
     QTest::addColumn<QString>("text");
 
@@ -246,13 +246,13 @@ void AboutWindowTest::labelsUseTheirFontsAndColours_data() {
                                    << QString::fromUtf8(kAuthorshipNotice);
 }
 
-void AboutWindowTest::labelsUseTheirFontsAndColours() {
+void AboutWindowTest::labelsUseTheirFontsAndColors() {
     QVERIFY(showCard());
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    QFETCH(QColor, colour);
+    QFETCH(QColor, color);
     QFETCH(bool, hand);
     QFETCH(QString, text);
 
@@ -263,7 +263,7 @@ void AboutWindowTest::labelsUseTheirFontsAndColours() {
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->font().italic(), italic);
-    QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(label->palette().color(QPalette::WindowText), color);
     QCOMPARE(label->cursor().shape() == Qt::BitmapCursor, hand);
 }
 

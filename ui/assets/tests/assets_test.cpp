@@ -76,8 +76,8 @@ private slots:
     void bigButtonIsTransparentOnlyOutsideItsOval();
     void bigButtonsShareOneOutline_data();
     void bigButtonsShareOneOutline();
-    void backgroundIsTheButtonBackColour_data();
-    void backgroundIsTheButtonBackColour();
+    void backgroundIsTheButtonBackColor_data();
+    void backgroundIsTheButtonBackColor();
     void unknownNameGivesNothing();
     void handCursorPointsWithItsFingertip_data();
     void handCursorPointsWithItsFingertip();
@@ -165,14 +165,14 @@ void AssetsTest::bigButtonsShareOneOutline() {
     }
 }
 
-void AssetsTest::backgroundIsTheButtonBackColour_data() {
+void AssetsTest::backgroundIsTheButtonBackColor_data() {
     QTest::addColumn<qreal>("ratio");
     for (const qreal ratio : kRatios) {
         QTest::addRow("@%g", ratio) << ratio;
     }
 }
 
-void AssetsTest::backgroundIsTheButtonBackColour() {
+void AssetsTest::backgroundIsTheButtonBackColor() {
     QFETCH(qreal, ratio);
 
     const QImage image = assetImage(QStringLiteral("background"), kBackgroundSize, ratio);

@@ -62,9 +62,9 @@ void ButtonPictureTest::faintCoverIsNotTakenForTheBackground_data() {
     QTest::addColumn<QRgb>("expected");
     QTest::newRow("transparent") << qRgba(0, 0, 0, 0) << kButtonBackColor;
     QTest::newRow("opaque white") << qRgba(255, 255, 255, 255) << qRgb(255, 255, 255);
-    QTest::newRow("opaque back colour is nudged")
+    QTest::newRow("opaque back color is nudged")
         << qRgba(0x4D, 0x49, 0x48, 255) << qRgb(0x4E, 0x49, 0x48);
-    QTest::newRow("faint back colour is nudged")
+    QTest::newRow("faint back color is nudged")
         << qRgba(0x4D, 0x49, 0x48, 3) << qRgb(0x4E, 0x49, 0x48);
     QTest::newRow("faint black blends darker") << qRgba(0, 0, 0, 128) << qRgb(0x26, 0x24, 0x24);
 }
