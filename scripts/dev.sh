@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for KEVO, builds it, and starts it or runs every test.
 #   scripts/dev.sh run    install what is missing, build, start KEVO
-#   scripts/dev.sh test   install what is missing, build, run every test, on Linux and then for
-#                         Windows (scripts/windows.sh; KEVO_SKIP_WINDOWS=1 leaves that out of a
-#                         quick local run, never out of CI)
+#   scripts/dev.sh test   install what is missing, check the sources' layout, build, run every
+#                         test, on Linux and then for Windows (scripts/windows.sh;
+#                         KEVO_SKIP_WINDOWS=1 leaves that out of a quick local run, never out of
+#                         CI)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +23,7 @@ build_packages=(
 # What the tests need on top.
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils imagemagick
     desktop-file-utils appstream
     ripgrep dpkg-dev file python3 python3-fonttools
@@ -44,6 +45,7 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${build_packages[@]}" "${test_packages[@]}"
+        bash "$here/scripts/check_format.sh"
         configure_and_build "$here/build" -DKEVO_WITH_TESTS=ON -DKEVO_WITH_BENCHMARKS=ON
         ctest --test-dir "$here/build" --output-on-failure --parallel "$jobs"
         bash "$here/scripts/engine_checks.sh"
