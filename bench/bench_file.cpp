@@ -19,10 +19,10 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 // How far apart, roughly, the keys that the broken chain never meets lie.
 constexpr std::size_t kKeyEvery = std::size_t{64} << 10;
 constexpr std::string_view kHead = "[MAIN]\n  Immortal =1\n";
-constexpr std::array<std::string_view, 24> kWords = {
-    "Static", "vehicle", "Track", "waypoint", "NORMFLY", "speed",  "altitude", "Camera",
-    "target", "Wing",    "Chief", "Bridge",   "Armor",   "Class",  "Army",     "Planes",
-    "Ground", "Skill",   "Fuel",  "Weapons",  "radio",   "Labels", "Unit",     "Crash"};
+constexpr auto kWords = std::to_array<std::string_view>(
+    {"Static", "vehicle", "Track", "waypoint", "NORMFLY", "speed",  "altitude", "Camera",
+     "target", "Wing",    "Chief", "Bridge",   "Armor",   "Class",  "Army",     "Planes",
+     "Ground", "Skill",   "Fuel",  "Weapons",  "radio",   "Labels", "Unit",     "Crash"});
 constexpr int kWordsPerLine = 5;
 constexpr unsigned kNumberRange = 100000;
 constexpr int kBitsPerByte = 8;

@@ -60,28 +60,34 @@ struct OptionKey {
     int index;
     // Length of the key that the simulator writes next; it sets the width of the scan window after
     // this key is met. 0 for the last key, which ends a pass.
-    int next_width;
+    int next_width = 0;
 };
 
 // The fifteen keys in the order the simulator writes them, which is also the order in which a
-// scan window is compared against them.
-inline constexpr std::array<OptionKey, 15> OptionKeys{{
-    {"Immortal", KeyKind::Boolean, OptionGroup::PlaneFlags, 7, 13},
-    {"CrashRecovery", KeyKind::Boolean, OptionGroup::PlaneFlags, 1, 10},
-    {"CivTraffic", KeyKind::Boolean, OptionGroup::ViewFlags, 7, 13},
-    {"UnlimitedFuel", KeyKind::Boolean, OptionGroup::PlaneFlags, 2, 16},
-    {"UnlimitedWeapons", KeyKind::Boolean, OptionGroup::PlaneFlags, 3, 10},
-    {"EasyFlight", KeyKind::Boolean, OptionGroup::PlaneFlags, 5, 9},
-    {"EasyRadar", KeyKind::Boolean, OptionGroup::PlaneFlags, 6, 11},
-    {"RadioAssist", KeyKind::Boolean, OptionGroup::PlaneFlags, 4, 14},
-    {"ExternalLabels", KeyKind::Boolean, OptionGroup::ViewFlags, 3, 12},
-    {"ExternalView", KeyKind::Boolean, OptionGroup::ViewFlags, 0, 9},
-    {"AwacsView", KeyKind::Boolean, OptionGroup::ViewFlags, 1, 17},
-    {"AircraftSwitching", KeyKind::Boolean, OptionGroup::ViewFlags, 2, 7},
-    {"PadLock", KeyKind::Boolean, OptionGroup::PlaneFlags, 0, 7},
-    {"MiniHUD", KeyKind::Boolean, OptionGroup::PlaneFlags, 8, 15},
-    {"AwacsViewFilter", KeyKind::MapFilter, OptionGroup::ViewFlags, kMapFilterFirstIndex, 0},
-}};
+// scan window is compared against them. Each key's next width follows from that order.
+inline constexpr auto OptionKeys = [] {
+    auto keys = std::to_array<OptionKey>({
+        {"Immortal", KeyKind::Boolean, OptionGroup::PlaneFlags, 7},
+        {"CrashRecovery", KeyKind::Boolean, OptionGroup::PlaneFlags, 1},
+        {"CivTraffic", KeyKind::Boolean, OptionGroup::ViewFlags, 7},
+        {"UnlimitedFuel", KeyKind::Boolean, OptionGroup::PlaneFlags, 2},
+        {"UnlimitedWeapons", KeyKind::Boolean, OptionGroup::PlaneFlags, 3},
+        {"EasyFlight", KeyKind::Boolean, OptionGroup::PlaneFlags, 5},
+        {"EasyRadar", KeyKind::Boolean, OptionGroup::PlaneFlags, 6},
+        {"RadioAssist", KeyKind::Boolean, OptionGroup::PlaneFlags, 4},
+        {"ExternalLabels", KeyKind::Boolean, OptionGroup::ViewFlags, 3},
+        {"ExternalView", KeyKind::Boolean, OptionGroup::ViewFlags, 0},
+        {"AwacsView", KeyKind::Boolean, OptionGroup::ViewFlags, 1},
+        {"AircraftSwitching", KeyKind::Boolean, OptionGroup::ViewFlags, 2},
+        {"PadLock", KeyKind::Boolean, OptionGroup::PlaneFlags, 0},
+        {"MiniHUD", KeyKind::Boolean, OptionGroup::PlaneFlags, 8},
+        {"AwacsViewFilter", KeyKind::MapFilter, OptionGroup::ViewFlags, kMapFilterFirstIndex},
+    });
+    for (std::size_t row = 0; row + 1 < keys.size(); ++row) {
+        keys[row].next_width = static_cast<int>(keys[row + 1].text.size());
+    }
+    return keys;
+}();
 
 // The first window of a pass is as wide as the first key.
 inline constexpr int kFirstWidth = static_cast<int>(OptionKeys.front().text.size());

@@ -23,11 +23,13 @@ namespace {
 using kevo::test::MemoryFile;
 
 // Small chunks put keys across chunk boundaries; the default is what the passes use.
-constexpr std::array<std::size_t, 8> kChunkSizes = {
-    1, 2, 3, 7, 16, 17, 64, kevo::ChainScanner::kDefaultChunkSize};
-constexpr std::size_t kCellBytes = 3;  // 17 cells, one bit each
-constexpr std::size_t kHeaderSize = 2 + kCellBytes;
+constexpr auto kChunkSizes =
+    std::to_array<std::size_t>({1, 2, 3, 7, 16, 17, 64, kevo::ChainScanner::kDefaultChunkSize});
 constexpr int kBitsPerByte = 8;
+// One bit for each cell.
+constexpr std::size_t kCellBytes =
+    (kevo::kViewFlagCount + kevo::kPlaneFlagCount + kBitsPerByte - 1) / kBitsPerByte;
+constexpr std::size_t kHeaderSize = 2 + kCellBytes;
 // The first byte's bits above those that pick the chunk size pick how much of the file stays when
 // it is cut short.
 constexpr int kCutShift = 3;
