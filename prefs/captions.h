@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace kevo {
@@ -22,9 +22,8 @@ struct CaptionTarget {
 class CaptionSink {
 public:
     virtual ~CaptionSink() = default;
-    virtual void ApplyCaption(const CaptionTarget& target, std::string_view utf8_text) = 0;
+    // Gives the target of CaptionTable's row `row` its text in the language being applied.
+    virtual void ApplyCaption(std::size_t row, std::string_view utf8_text) = 0;
 };
-
-inline constexpr std::size_t kCaptionTargetCount = 25;
 
 }  // namespace kevo

@@ -69,7 +69,7 @@ void Preferences::LoadPreferences() {
         return;
     }
     language_name_ = LanguageNameOf(*language);
-    ApplyCaptionSet(*language, captions_);
+    ApplyLanguage(*language);
 }
 
 bool Preferences::SavePreferences() {
@@ -96,19 +96,23 @@ bool Preferences::SavePreferences() {
     return saved;
 }
 
+void Preferences::ApplyLanguage(Language language) {
+    ApplyCaptionSet(language, captions_);
+}
+
 void Preferences::ApplyDefaultLanguage() {
     language_name_ = LanguageNameOf(Language::Russian);
     ApplyRussian();
 }
 
 void Preferences::ApplyRussian() {
-    ApplyCaptionSet(Language::Russian, captions_);
+    ApplyLanguage(Language::Russian);
 }
 void Preferences::ApplyUkrainian() {
-    ApplyCaptionSet(Language::Ukrainian, captions_);
+    ApplyLanguage(Language::Ukrainian);
 }
 void Preferences::ApplyEnglish() {
-    ApplyCaptionSet(Language::English, captions_);
+    ApplyLanguage(Language::English);
 }
 
 const std::string& Preferences::CurrentPath() const {

@@ -7,6 +7,7 @@
 
 #include "prefs/captions.h"
 #include "prefs/file_replace.h"
+#include "prefs/language.h"
 
 namespace kevo {
 
@@ -30,6 +31,9 @@ public:
     // keeps the path recorded before.
     bool SavePreferences();
 
+    // Writes the language's caption set into the window; the language's name is the caller's to
+    // set. ApplyRussian, ApplyUkrainian and ApplyEnglish apply their own.
+    void ApplyLanguage(Language language);
     void ApplyDefaultLanguage();
     void ApplyRussian();
     void ApplyUkrainian();

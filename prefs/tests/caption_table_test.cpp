@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "prefs/caption_table.h"
 #include "prefs/preferences.h"
@@ -16,9 +18,12 @@ namespace {
 
 using test::RecordingSink;
 
+// Every caption set writes all twenty-five targets of the window.
+constexpr std::size_t kTargetCount = 25;
+
 struct ApplyRow {
-    const char* name;
-    void (Preferences::*apply)();
+    std::string name;
+    std::function<void(Preferences&)> apply;
     Language language;
 };
 
@@ -26,11 +31,21 @@ void PrintTo(const ApplyRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-const ApplyRow kApplyRows[] = {
-    {"Russian", &Preferences::ApplyRussian, Language::Russian},
-    {"Ukrainian", &Preferences::ApplyUkrainian, Language::Ukrainian},
-    {"English", &Preferences::ApplyEnglish, Language::English},
-};
+// The three procedures named after their languages, and ApplyLanguage for every language.
+std::vector<ApplyRow> ApplyRows() {
+    std::vector<ApplyRow> rows{
+        {"Russian", &Preferences::ApplyRussian, Language::Russian},
+        {"Ukrainian", &Preferences::ApplyUkrainian, Language::Ukrainian},
+        {"English", &Preferences::ApplyEnglish, Language::English},
+    };
+    for (const LanguageRow& language : kLanguages) {
+        rows.push_back(
+            {"Language" + std::string(language.name),
+             [language](Preferences& preferences) { preferences.ApplyLanguage(language.language); },
+             language.language});
+    }
+    return rows;
+}
 
 class ApplyLanguageTest : public ::testing::TestWithParam<ApplyRow> {};
 
@@ -40,7 +55,7 @@ TEST_P(ApplyLanguageTest, WritesACompleteSetAndLeavesLanguageNameToTheCaller) {
     Preferences preferences({}, {}, sink);
     preferences.SetLanguageName("Klingon");
 
-    (preferences.*row.apply)();
+    row.apply(preferences);
 
     EXPECT_EQ(sink.OnlySetApplied(), row.language);
     std::set<std::pair<std::string, CaptionKind>> targets;
@@ -48,12 +63,12 @@ TEST_P(ApplyLanguageTest, WritesACompleteSetAndLeavesLanguageNameToTheCaller) {
         EXPECT_FALSE(applied.text.empty()) << applied.control;
         targets.emplace(applied.control, applied.kind);
     }
-    EXPECT_EQ(targets.size(), kCaptionTargetCount);
+    EXPECT_EQ(targets.size(), kTargetCount);
     EXPECT_EQ(preferences.LanguageName(), "Klingon");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ApplyLanguageTest, ::testing::ValuesIn(kApplyRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, ApplyLanguageTest, ::testing::ValuesIn(ApplyRows()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ApplyLanguageTest, DefaultLanguageIsRussianByNameAndCaptions) {
     RecordingSink sink;
@@ -83,7 +98,7 @@ TEST(ApplyLanguageTest, UkrainianAfterEnglishChangesEveryTarget) {
 }
 
 TEST(CaptionTableTest, TargetsFollowTheWindowsOrder) {
-    constexpr std::array<std::pair<std::string_view, CaptionKind>, kCaptionTargetCount> kOrder{{
+    constexpr std::array<std::pair<std::string_view, CaptionKind>, kTargetCount> kOrder{{
         {"Label1", CaptionKind::Caption},          {"Label2", CaptionKind::Caption},
         {"Label8", CaptionKind::Caption},          {"Label9", CaptionKind::Caption},
         {"Label10", CaptionKind::Caption},         {"Label11", CaptionKind::Caption},

@@ -2,7 +2,8 @@
 
 namespace kevo::test {
 
-void RecordingSink::ApplyCaption(const CaptionTarget& target, std::string_view utf8_text) {
+void RecordingSink::ApplyCaption(std::size_t row, std::string_view utf8_text) {
+    const CaptionTarget& target = CaptionTable.at(row).target;
     calls_.push_back({std::string(target.control), target.kind, std::string(utf8_text)});
 }
 
@@ -10,15 +11,15 @@ std::optional<Language> RecordingSink::OnlySetApplied() const {
     if (calls_.size() != CaptionTable.size()) {
         return std::nullopt;
     }
-    for (Language language : {Language::Russian, Language::Ukrainian, Language::English}) {
+    for (const LanguageRow& language : kLanguages) {
         bool same = true;
         for (std::size_t i = 0; i < CaptionTable.size() && same; ++i) {
             const CaptionRow& row = CaptionTable[i];
             same = calls_[i].control == row.target.control && calls_[i].kind == row.target.kind &&
-                   calls_[i].text == row.texts[static_cast<std::size_t>(language)];
+                   calls_[i].text == row.texts[language.language];
         }
         if (same) {
-            return language;
+            return language.language;
         }
     }
     return std::nullopt;

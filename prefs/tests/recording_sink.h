@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ public:
         std::string text;
     };
 
-    void ApplyCaption(const CaptionTarget& target, std::string_view utf8_text) override;
+    void ApplyCaption(std::size_t row, std::string_view utf8_text) override;
 
     const std::vector<Applied>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -41,10 +41,6 @@ constexpr QRgb kFailureTextColor = qRgb(0xFF, 0x00, 0x00);
 const QStringList kOpenFilters{QStringLiteral("Track Files (*.trk)"),
                                QStringLiteral("Mission Files (*.mis)")};
 
-// The caption set of each language, indexed by Language.
-constexpr std::array<void (Preferences::*)(), kLanguageCount> kApplyCaptionSet{
-    &Preferences::ApplyRussian, &Preferences::ApplyUkrainian, &Preferences::ApplyEnglish};
-
 // The rounded rectangle that the window is cut to: the whole window less what lies outside the
 // four corner ellipses.
 QRegion roundedWindowRegion(QSize size) {
@@ -300,7 +296,8 @@ void MainWindow::showCell(OptionGroup group, int index, char value) {
     }
 }
 
-void MainWindow::ApplyCaption(const CaptionTarget& target, std::string_view utf8Text) {
+void MainWindow::ApplyCaption(std::size_t row, std::string_view utf8Text) {
+    const CaptionTarget& target = CaptionTable.at(row).target;
     const QString name =
         QString::fromUtf8(target.control.data(), static_cast<qsizetype>(target.control.size()));
     const QString text =
@@ -325,7 +322,7 @@ void MainWindow::ApplyCaption(const CaptionTarget& target, std::string_view utf8
 
 void MainWindow::chooseLanguage(Language language) {
     m_preferences.SetLanguageName(std::string(LanguageNameOf(language)));
-    (m_preferences.*kApplyCaptionSet[static_cast<std::size_t>(language)])();
+    m_preferences.ApplyLanguage(language);
     refreshFailureDisplay();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -39,7 +40,7 @@ public:
     MainWindow(PlatformServices& services, std::filesystem::path programFolder,
                std::filesystem::path userFolder, QWidget* parent = nullptr);
 
-    void ApplyCaption(const CaptionTarget& target, std::string_view utf8Text) override;
+    void ApplyCaption(std::size_t row, std::string_view utf8Text) override;
 
     const OptionState& optionState() const { return m_state; }
     // 0 until a file has been opened in this run, then 1; saving needs 1.

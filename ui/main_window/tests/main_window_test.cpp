@@ -606,9 +606,9 @@ void MainWindowTest::languageSwitchChangesAllTargets() {
     };
     // No preferences file: the window starts in Russian.
     for (const CaptionRow& row : CaptionTable) {
-        QCOMPARE(captionValue(row.target), text(row.texts[0]));
+        QCOMPARE(captionValue(row.target), text(row.texts[Language::Russian]));
     }
-    std::array<QString, kCaptionTargetCount> previous;
+    std::array<QString, CaptionTable.size()> previous;
     for (const auto& change : switches) {
         for (std::size_t target = 0; target < CaptionTable.size(); ++target) {
             previous[target] = captionValue(CaptionTable[target].target);
@@ -619,7 +619,7 @@ void MainWindowTest::languageSwitchChangesAllTargets() {
         for (std::size_t target = 0; target < CaptionTable.size(); ++target) {
             const CaptionRow& row = CaptionTable[target];
             const QString value = captionValue(row.target);
-            QCOMPARE(value, text(row.texts[static_cast<std::size_t>(change.language)]));
+            QCOMPARE(value, text(row.texts[change.language]));
             // Russian and Ukrainian share a few words, so only a switch from English changes
             // every one of the targets.
             if (change.language == Language::Ukrainian) {
