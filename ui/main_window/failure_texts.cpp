@@ -1,72 +1,75 @@
 #include "ui/main_window/failure_texts.h"
 
-#include <array>
-#include <cstddef>
+#include <QtGlobal>
+
+#include <optional>
+#include <string_view>
 
 namespace kevo {
 
 namespace {
 
-using Texts = std::array<const char*, kLanguageCount>;  // indexed by Language
+// Neither switch has a default: an action or a status added later stops the build until it is
+// given its words here in every language.
 
-struct HeadlineRow {
-    Failure::Action action;
-    Texts texts;
-};
+LanguageTexts headline(Failure::Action action) {
+    switch (action) {
+        case Failure::Action::Open:
+            return {"Не удалось открыть файл", "Не вдалося відкрити файл",
+                    "The file could not be opened"};
+        case Failure::Action::Save:
+            return {"Не удалось сохранить файл", "Не вдалося зберегти файл",
+                    "The file could not be saved"};
+        case Failure::Action::Preferences:
+            return {"Файл сохранён, но настройки не записаны",
+                    "Файл збережено, але налаштування не записано",
+                    "The file was saved, but the settings could not be written"};
+    }
+    Q_UNREACHABLE();
+}
 
-constexpr std::array<HeadlineRow, 3> kHeadlines{{
-    {Failure::Action::Open,
-     {"Не удалось открыть файл", "Не вдалося відкрити файл", "The file could not be opened"}},
-    {Failure::Action::Save,
-     {"Не удалось сохранить файл", "Не вдалося зберегти файл", "The file could not be saved"}},
-    {Failure::Action::Preferences,
-     {"Файл сохранён, но настройки не записаны", "Файл збережено, але налаштування не записано",
-      "The file was saved, but the settings could not be written"}},
-}};
+// Why a pass failed; a pass that did not fail has no reason to tell.
+std::optional<LanguageTexts> reason(PassStatus status) {
+    switch (status) {
+        case PassStatus::Ok:
+            return std::nullopt;
+        case PassStatus::NotFound:
+            return LanguageTexts{"файл не найден", "файл не знайдено", "the file does not exist"};
+        case PassStatus::NotAFile:
+            return LanguageTexts{"это не файл", "це не файл", "the path is not a file"};
+        case PassStatus::AccessDenied:
+            return LanguageTexts{"нет доступа или файл занят", "немає доступу або файл зайнятий",
+                                 "access is denied or the file is in use"};
+        case PassStatus::InUse:
+            return LanguageTexts{"файл занят другой программой", "файл зайнятий іншою програмою",
+                                 "the file is in use by another program"};
+        case PassStatus::ReadFailed:
+            return LanguageTexts{"ошибка чтения", "помилка читання", "reading failed"};
+        case PassStatus::WriteFailed:
+            return LanguageTexts{"ошибка записи", "помилка запису", "writing failed"};
+        case PassStatus::FileChanged:
+            return LanguageTexts{"файл был изменён другой программой во время сохранения",
+                                 "файл було змінено іншою програмою під час збереження",
+                                 "the file was changed by another program during the save"};
+    }
+    Q_UNREACHABLE();
+}
 
-struct ReasonRow {
-    PassStatus status;
-    Texts texts;
-};
-
-constexpr std::array<ReasonRow, 7> kReasons{{
-    {PassStatus::NotFound, {"файл не найден", "файл не знайдено", "the file does not exist"}},
-    {PassStatus::NotAFile, {"это не файл", "це не файл", "the path is not a file"}},
-    {PassStatus::AccessDenied,
-     {"нет доступа или файл занят", "немає доступу або файл зайнятий",
-      "access is denied or the file is in use"}},
-    {PassStatus::InUse,
-     {"файл занят другой программой", "файл зайнятий іншою програмою",
-      "the file is in use by another program"}},
-    {PassStatus::ReadFailed, {"ошибка чтения", "помилка читання", "reading failed"}},
-    {PassStatus::WriteFailed, {"ошибка записи", "помилка запису", "writing failed"}},
-    {PassStatus::FileChanged,
-     {"файл был изменён другой программой во время сохранения",
-      "файл було змінено іншою програмою під час збереження",
-      "the file was changed by another program during the save"}},
-}};
-
-QString text(const Texts& texts, Language language) {
-    return QString::fromUtf8(texts[static_cast<std::size_t>(language)]);
+QString text(const LanguageTexts& texts, Language language) {
+    const std::string_view utf8 = texts[language];
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
 
 QString failureHeadline(Language language, Failure::Action action) {
-    for (const HeadlineRow& row : kHeadlines) {
-        if (row.action == action) {
-            return text(row.texts, language);
-        }
-    }
-    return {};
+    return text(headline(action), language);
 }
 
 QString describeFailure(Language language, const Failure& failure) {
     QString description = failureHeadline(language, failure.action);
-    for (const ReasonRow& row : kReasons) {
-        if (row.status == failure.status) {
-            description += QStringLiteral(": ") + text(row.texts, language);
-        }
+    if (const std::optional<LanguageTexts> why = reason(failure.status)) {
+        description += QStringLiteral(": ") + text(*why, language);
     }
     if (failure.error) {
         description += QStringLiteral(" (") +

@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "engine/option_scanner.h"
-#include "prefs/caption_table.h"
+#include "engine/pass_status.h"
+#include "prefs/language.h"
 
 namespace kevo {
 
