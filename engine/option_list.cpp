@@ -2,15 +2,6 @@
 
 namespace kevo {
 
-const Option* FindOption(std::string_view name) {
-    for (const Option& option : Options) {
-        if (option.name == name) {
-            return &option;
-        }
-    }
-    return nullptr;
-}
-
 OptionPresence PresenceOf(const PassResult& load) {
     OptionPresence presence{};
     for (std::size_t i = 0; i < Options.size(); ++i) {

@@ -78,7 +78,14 @@ constexpr bool EveryCellOnceWithAKey() {
 static_assert(detail::EveryCellOnceWithAKey());
 
 // The option of that name (compared exactly), or nullptr.
-const Option* FindOption(std::string_view name);
+constexpr const Option* FindOption(std::string_view name) {
+    for (const Option& option : Options) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 // What a file holds of an option, as its load pass found it.
 enum class Presence {

@@ -13,6 +13,9 @@ namespace kevo {
 // becomes pixels. 15 twips make a pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
 
+// A pressed picture button sinks by this much until it is released.
+inline constexpr int kPressTravelTwips = 30;
+
 // Nearest pixel, halves to the even one. Twips can be fractional where they come from a
 // pointer position.
 inline int twipsToPixels(double twips) {

@@ -8,13 +8,13 @@
 #include "ui/widgets/designed_font.h"
 
 #include <QColor>
-#include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPointF>
+#include <QUrl>
 #include <QUrlQuery>
+
+#include <array>
 
 namespace kevo {
 
@@ -22,219 +22,137 @@ namespace {
 
 constexpr int kCardWidth = 4455;
 constexpr int kCardHeight = 3135;
-constexpr int kCloseButtonTop = 120;
-constexpr int kPressTravel = 30;
-constexpr int kRuleThicknessPixels = 1;
-constexpr int kFrameThicknessPixels = 1;
 
-// Colors are written as stored, &H00BBGGRR&: red in the lowest byte.
-constexpr unsigned kBlack = 0x00000000;
-constexpr unsigned kWhite = 0x00FFFFFF;
-constexpr int kGreenShift = 8;
-constexpr int kBlueShift = 16;
-constexpr unsigned kColorByte = 0xFF;
+constexpr QRgb kBlue = storedColor(0x00C00000);
+constexpr QRgb kRed = storedColor(0x000000FF);
+constexpr QRgb kLightBlue = storedColor(0x00FFC0C0);
 
 constexpr char kProgramTitle[] = "KEVO v.1.1";
 constexpr char kMailSubjectKey[] = "Subject";
 constexpr char kCrLf[] = "\r\n";
 
-enum class Kind { Frame, Rule, Label, Picture };
+constexpr const char* kCloseButton = "Image1";
+constexpr const char* kClosePressed = "Image2";
+constexpr const char* kCloseRest = "Image3";
+constexpr const char* kCredits = "Label9";
+constexpr const char* kMail = "Label6";
+constexpr const char* kSimulatorSite = "Label5";
+constexpr const char* kMakersSite = "Label7";
 
-enum class Role { None, Drag, WebLink, MailLink, CloseButton, PressedPicture, RestPicture };
-
-struct ControlRow {
-    const char* name;
-    Kind kind;
-    int left;
-    int top;
-    int width = 0;  // twips; labels size themselves to their text
-    int height = 0;
-    unsigned color = kBlack;
-    double points = kDesignedPoints;
-    bool bold = false;
-    bool italic = false;
-    Role role = Role::None;
-    const char* text = nullptr;
-    const char* picture = nullptr;
-};
-
-// In stacking order, back to front: Label1 covers its shadow Label8.
-constexpr ControlRow kControls[] = {
+// In stacking order, back to front: Label1 covers its shadow Label8. The labels black or in the
+// window's default font take the card's. The frame and the rule let presses through to the card,
+// which drags it like the labels that drag.
+constexpr auto kControls = std::to_array<ControlRow>({
     {.name = "Shape1",
-     .kind = Kind::Frame,
+     .kind = ControlKind::Frame,
      .left = 0,
      .top = 0,
      .width = kCardWidth,
      .height = kCardHeight},
     {.name = "Label8",
-     .kind = Kind::Label,
+     .kind = ControlKind::Label,
      .left = 140,
      .top = 200,
+     .text = kProgramTitle,
      .points = 24,
      .bold = true,
      .italic = true,
-     .role = Role::Drag,
-     .text = kProgramTitle},
+     .drags = true},
     {.name = "Label1",
-     .kind = Kind::Label,
+     .kind = ControlKind::Label,
      .left = 120,
      .top = 120,
-     .color = 0x00C00000,
+     .text = kProgramTitle,
+     .color = kBlue,
      .points = 24,
      .bold = true,
      .italic = true,
-     .role = Role::Drag,
-     .text = kProgramTitle},
+     .drags = true},
     {.name = "Line1",
-     .kind = Kind::Rule,
+     .kind = ControlKind::Rule,
      .left = 240,
      .top = 720,
      .width = 3120 - 240,
-     .color = 0x000000FF},
+     .color = kRed},
     {.name = "Label2",
-     .kind = Kind::Label,
+     .kind = ControlKind::Label,
      .left = 120,
      .top = 840,
+     .text = "Extended TARVI v.2.0",
      .points = 9.75,
      .bold = true,
-     .role = Role::Drag,
-     .text = "Extended TARVI v.2.0"},
+     .drags = true},
     {.name = "Label4",
-     .kind = Kind::Label,
+     .kind = ControlKind::Label,
      .left = 2520,
      .top = 840,
-     .role = Role::Drag,
-     .text = "E-Mail"},
-    {.name = "Label6",
-     .kind = Kind::Label,
+     .text = "E-Mail",
+     .drags = true},
+    {.name = kMail,
+     .kind = ControlKind::Label,
      .left = 3000,
      .top = 840,
-     .color = 0x00FFC0C0,
+     .text = kContactEmail,
+     .color = kLightBlue,
      .bold = true,
-     .role = Role::MailLink,
-     .text = kContactEmail},
-    // Label9's caption is put together by the load step.
-    {.name = "Label9",
-     .kind = Kind::Label,
+     .hand = true},
+    // Its caption is put together by the load step.
+    {.name = kCredits,
+     .kind = ControlKind::Label,
      .left = 120,
      .top = 1920,
-     .color = 0x000000FF,
+     .color = kRed,
      .bold = true,
-     .role = Role::Drag},
-    {.name = "Label5",
-     .kind = Kind::Label,
+     .drags = true},
+    {.name = kSimulatorSite,
+     .kind = ControlKind::Label,
      .left = 1680,
      .top = 2160,
-     .color = 0x00C00000,
+     .text = kSimulatorSiteUrl,
+     .color = kBlue,
      .bold = true,
-     .role = Role::WebLink,
-     .text = kSimulatorSiteUrl},
-    {.name = "Label7",
-     .kind = Kind::Label,
+     .hand = true},
+    {.name = kMakersSite,
+     .kind = ControlKind::Label,
      .left = 1680,
      .top = 2400,
-     .color = 0x00C00000,
+     .text = kMakersSiteUrl,
+     .color = kBlue,
      .bold = true,
-     .role = Role::WebLink,
-     .text = kMakersSiteUrl},
+     .hand = true},
     {.name = "Label3",
-     .kind = Kind::Label,
+     .kind = ControlKind::Label,
      .left = 120,
      .top = 2880,
-     .role = Role::Drag,
-     .text = kAuthorshipNotice},
-    {.name = "Image1",
-     .kind = Kind::Picture,
+     .text = kAuthorshipNotice,
+     .drags = true},
+    {.name = kCloseButton,
+     .kind = ControlKind::Picture,
      .left = 4080,
-     .top = kCloseButtonTop,
+     .top = 120,
      .width = 285,
      .height = 285,
-     .role = Role::CloseButton,
-     .picture = "about_close"},
-    {.name = "Image2",
-     .kind = Kind::Picture,
+     .picture = "about_close",
+     .press = Press::Sinks},
+    {.name = kClosePressed,
+     .kind = ControlKind::HiddenPicture,
      .left = 3720,
      .top = 120,
      .width = 285,
      .height = 285,
-     .role = Role::PressedPicture,
      .picture = "about_close_pressed"},
-    {.name = "Image3",
-     .kind = Kind::Picture,
+    {.name = kCloseRest,
+     .kind = ControlKind::HiddenPicture,
      .left = 3360,
      .top = 120,
      .width = 285,
      .height = 285,
-     .role = Role::RestPicture,
      .picture = "about_close"},
-};
+});
 
-const QString kCreditsLabel = QStringLiteral("Label9");
+static_assert(controlRowsAreSound(kControls));
+
 const QString kBackgroundPicture = QStringLiteral("about_background");
-
-QColor storedColor(unsigned value) {
-    return QColor(static_cast<int>(value & kColorByte),
-                  static_cast<int>((value >> kGreenShift) & kColorByte),
-                  static_cast<int>((value >> kBlueShift) & kColorByte));
-}
-
-void setColor(QWidget* control, QPalette::ColorRole role, unsigned color) {
-    QPalette palette = control->palette();
-    palette.setColor(role, storedColor(color));
-    control->setPalette(palette);
-}
-
-QWidget* makeFrame(const ControlRow& row, QWidget* card) {
-    auto* frame = new QFrame(card);
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(kFrameThicknessPixels);
-    setColor(frame, QPalette::WindowText, row.color);
-    frame->resize(twipsSizeToPixels(row.width, row.height));
-    return frame;
-}
-
-QWidget* makeRule(const ControlRow& row, QWidget* card) {
-    auto* rule = new QWidget(card);
-    rule->setAutoFillBackground(true);
-    setColor(rule, QPalette::Window, row.color);
-    rule->resize(twipsToPixels(row.width), kRuleThicknessPixels);
-    return rule;
-}
-
-QWidget* makeLabel(const ControlRow& row, QWidget* card) {
-    auto* label = new ClickableLabel(card);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(designedFont(row.points, row.bold, row.italic));
-    setColor(label, QPalette::WindowText, row.color);
-    if (row.text != nullptr) {
-        label->setText(QString::fromUtf8(row.text));
-    }
-    label->adjustSize();
-    return label;
-}
-
-QWidget* makePicture(const ControlRow& row, QWidget* card) {
-    auto* picture = new ClickableLabel(card);
-    const QSize size = twipsSizeToPixels(row.width, row.height);
-    picture->resize(size);
-    picture->setPixmap(
-        assetPixmap(QString::fromLatin1(row.picture), size, card->devicePixelRatioF()));
-    return picture;
-}
-
-QWidget* makeControl(const ControlRow& row, QWidget* card) {
-    switch (row.kind) {
-        case Kind::Frame:
-            return makeFrame(row, card);
-        case Kind::Rule:
-            return makeRule(row, card);
-        case Kind::Label:
-            return makeLabel(row, card);
-        case Kind::Picture:
-            return makePicture(row, card);
-    }
-    return nullptr;
-}
 
 QUrl mailUrl(const QString& address) {
     QUrl url;
@@ -255,80 +173,55 @@ QString creditsCaption() {
 }  // namespace
 
 AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_services(services), m_drag(*this) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_services(services),
+      m_controls(kControls, *this),
+      m_drag(*this),
+      m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
+      m_closePressed(m_controls.get<ClickableLabel>(kClosePressed)),
+      m_closeRest(m_controls.get<ClickableLabel>(kCloseRest)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSizeToPixels(kCardWidth, kCardHeight));
-    setColor(this, QPalette::Window, kWhite);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    colors.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colors);
     setFont(designedFont());
 
-    m_background =
-        assetPixmap(kBackgroundPicture, assetSize(kBackgroundPicture), devicePixelRatioF());
-    buildControls();
+    const qreal ratio = devicePixelRatioF();
+    m_background = assetPixmap(kBackgroundPicture, assetSize(kBackgroundPicture), ratio);
+    m_controls.drawPictures(ratio);
+    m_controls.attachDrags(m_drag);
+    m_controls.attachPressFeedback();
+    connectCloseButton();
+    connectLink(m_controls.get<ClickableLabel>(kSimulatorSite),
+                QUrl(QString::fromUtf8(kSimulatorSiteUrl)));
+    connectLink(m_controls.get<ClickableLabel>(kMakersSite),
+                QUrl(QString::fromUtf8(kMakersSiteUrl)));
+    connectLink(m_controls.get<ClickableLabel>(kMail), mailUrl(QString::fromUtf8(kContactEmail)));
 
-    auto* credits = findChild<QLabel*>(kCreditsLabel);
-    credits->setText(creditsCaption());
-    credits->adjustSize();
+    auto& credits = m_controls.get<ClickableLabel>(kCredits);
+    credits.setText(creditsCaption());
+    credits.adjustSize();
 }
 
-void AboutWindow::buildControls() {
-    for (const ControlRow& row : kControls) {
-        QWidget* control = makeControl(row, this);
-        control->setObjectName(QString::fromLatin1(row.name));
-        control->move(twipsToPixels(row.left, row.top));
-        auto* clickable = qobject_cast<ClickableLabel*>(control);
-        switch (row.role) {
-            case Role::None:
-                // Presses on the frame and the rule reach the card beneath and drag it.
-                control->setAttribute(Qt::WA_TransparentForMouseEvents);
-                break;
-            case Role::Drag:
-                connectDragHandle(clickable);
-                break;
-            case Role::WebLink:
-                connectLink(clickable, QUrl(QString::fromUtf8(row.text)));
-                break;
-            case Role::MailLink:
-                connectLink(clickable, mailUrl(QString::fromUtf8(row.text)));
-                break;
-            case Role::CloseButton:
-                m_closeButton = clickable;
-                break;
-            case Role::PressedPicture:
-                m_closePressed = clickable;
-                control->hide();
-                break;
-            case Role::RestPicture:
-                m_closeRest = clickable;
-                control->hide();
-                break;
-        }
-    }
-    connect(m_closeButton, &ClickableLabel::pressed, this, [this] {
-        m_closeButton->move(m_closeButton->x(),
-                            twipsToPixels(pixelsToTwips(m_closeButton->y()) + kPressTravel));
-        m_closeButton->setPixmap(m_closePressed->pixmap());
-    });
-    connect(m_closeButton, &ClickableLabel::released, this, [this] {
-        m_closeButton->setPixmap(m_closeRest->pixmap());
-        m_closeButton->move(m_closeButton->x(), twipsToPixels(kCloseButtonTop));
-    });
-    connect(m_closeButton, &ClickableLabel::clicked, this, &QDialog::close);
+void AboutWindow::connectCloseButton() {
+    // The button sinks and comes back as every picture button does; it also looks pressed
+    // meanwhile.
+    connect(&m_closeButton, &ClickableLabel::pressed, this,
+            [this] { m_closeButton.setPixmap(m_closePressed.pixmap()); });
+    connect(&m_closeButton, &ClickableLabel::released, this,
+            [this] { m_closeButton.setPixmap(m_closeRest.pixmap()); });
+    connect(&m_closeButton, &ClickableLabel::clicked, this, &QDialog::close);
 }
 
-void AboutWindow::connectDragHandle(ClickableLabel* label) {
-    connect(label, &ClickableLabel::pressed, this, [this](QPointF at) { m_drag.press(at); });
-    connect(label, &ClickableLabel::moved, this, [this](QPointF at) { m_drag.move(at); });
-    connect(label, &ClickableLabel::released, this, [this] { m_drag.release(); });
-}
-
-void AboutWindow::connectLink(ClickableLabel* label, const QUrl& url) {
-    label->setCursor(handCursor(devicePixelRatioF()));
+void AboutWindow::connectLink(ClickableLabel& label, const QUrl& url) {
     // Whether a browser or a mail program answers is not the card's concern.
-    connect(label, &ClickableLabel::clicked, this, [this, url] { m_services.openUrl(url); });
+    connect(&label, &ClickableLabel::clicked, this, [this, url] { m_services.openUrl(url); });
 }
 
 // The card's own background drags it too, with the same drag state as its labels.

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include "ui/widgets/controls.h"
 #include "ui/widgets/window_drag.h"
 
 class QMouseEvent;
@@ -28,18 +29,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void buildControls();
-    void connectDragHandle(ClickableLabel* label);
-    void connectLink(ClickableLabel* label, const QUrl& url);
+    void connectCloseButton();
+    void connectLink(ClickableLabel& label, const QUrl& url);
 
     PlatformServices& m_services;
     QPixmap m_background;
+    Controls m_controls;
     WindowDrag m_drag;
 
     // Image1 is the button; Image2 and Image3 are never shown and only hold its two pictures.
-    ClickableLabel* m_closeButton = nullptr;
-    ClickableLabel* m_closePressed = nullptr;
-    ClickableLabel* m_closeRest = nullptr;
+    ClickableLabel& m_closeButton;
+    ClickableLabel& m_closePressed;
+    ClickableLabel& m_closeRest;
 };
 
 }  // namespace kevo

@@ -23,19 +23,17 @@
 #include "ui/about_window/about_window.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
-#include "ui/main_window/filled_shape.h"
-#include "ui/main_window/picture_box.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/system_path.h"
 #include "ui/twips.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
+#include "ui/widgets/picture_box.h"
 
 namespace kevo {
 
 namespace {
 
-constexpr QRgb kCapsuleGrey = qRgb(0xC0, 0xC0, 0xC0);
 constexpr QRgb kFailureTextColor = qRgb(0xFF, 0x00, 0x00);
 
 const QStringList kOpenFilters{QStringLiteral("Track Files (*.trk)"),
@@ -75,26 +73,26 @@ QString fromRawPath(const std::string& rawPath) {
     return QFile::decodeName(QByteArray::fromStdString(rawPath));
 }
 
-const PressFeedbackRow* pressFeedbackRow(const char* name) {
-    for (const PressFeedbackRow& row : kPressFeedbackRows) {
-        if (qstrcmp(row.name, name) == 0) {
-            return &row;
-        }
-    }
-    return nullptr;
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
-
-template <typename Control>
-Control* MainWindow::control(const char* name) const {
-    return findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
 
 MainWindow::MainWindow(PlatformServices& services, std::filesystem::path programFolder,
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
+      m_controls(kWindowRows, *this),
+      m_minimizeButton(m_controls.get<ClickableLabel>(kMinimizeButton)),
+      m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
+      m_pathBox(m_controls.get<QLineEdit>(kPathBox)),
+      m_openButton(m_controls.get<PictureBox>(kOpenButton)),
+      m_saveButton(m_controls.get<PictureBox>(kSaveButton)),
+      m_aboutButton(m_controls.get<PictureBox>(kAboutButton)),
+      m_exitButton(m_controls.get<PictureBox>(kExitButton)),
+      m_lampOn(m_controls.get<ClickableLabel>(kLampOnTemplate)),
+      m_lampOff(m_controls.get<ClickableLabel>(kLampOffTemplate)),
       m_preferences(std::move(programFolder), std::move(userFolder), *this),
       m_drag(*this) {
     setObjectName(QStringLiteral("Form1"));
@@ -106,11 +104,9 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     labels.setColor(QPalette::WindowText, Qt::white);
     setPalette(labels);
 
-    createControls();
-    createToggleRows();
+    findTogglesAndCaptions();
     renderPictures();
-    connectPressFeedback();
-    connectActions();
+    connectHandlers();
     m_state.SetObserver(
         [this](OptionGroup group, int index, char value) { showCell(group, index, value); });
 
@@ -127,73 +123,23 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     }
 }
 
-void MainWindow::createControls() {
-    for (const ControlRow& row : kControlRows) {
-        QWidget* widget = createControl(row);
-        widget->setObjectName(QString::fromLatin1(row.name));
-        if (row.width == kAutoSize) {
-            widget->move(twipsToPixels(row.left, row.top));
-        } else {
-            widget->setGeometry(twipsRectToPixels(row.left, row.top, row.width, row.height));
-        }
+void MainWindow::findTogglesAndCaptions() {
+    for (const ToggleRow& row : kToggleRows) {
+        m_toggles[optionOf(row)] = {&m_controls.get<ClickableLabel>(row.lamp),
+                                    &m_controls.get<ClickableLabel>(row.caption)};
     }
-}
-
-QWidget* MainWindow::createControl(const ControlRow& row) {
-    switch (row.kind) {
-        case ControlKind::Picture:
-            return new ClickableLabel(this);
-        case ControlKind::HiddenPicture: {
-            auto* picture = new ClickableLabel(this);
-            picture->hide();
-            return picture;
+    for (std::size_t row = 0; row < CaptionTable.size(); ++row) {
+        const CaptionTarget& target = CaptionTable[row].target;
+        switch (target.kind) {
+            case CaptionKind::Caption:
+                m_captionTargets[row] = &m_controls.get<QLabel>(target.control);
+                break;
+            case CaptionKind::ToolTip:
+                m_captionTargets[row] = &m_controls.get<QWidget>(target.control);
+                break;
+            case CaptionKind::DialogTitle:
+                break;
         }
-        case ControlKind::PictureBox:
-            return new PictureBox(this);
-        case ControlKind::Heading: {
-            // The designed caption is the label's name until a caption set replaces it.
-            auto* heading = new QLabel(QString::fromLatin1(row.name), this);
-            heading->setFont(designedFont(kDesignedPoints, true));
-            heading->adjustSize();
-            return heading;
-        }
-        case ControlKind::Circle:
-            return new FilledShape(FilledShape::Form::Circle, QColor(kCapsuleGrey), this);
-        case ControlKind::RoundedBox:
-            return new FilledShape(FilledShape::Form::RoundedBox, QColor(kCapsuleGrey), this);
-        case ControlKind::TextBox:
-            return createPathBox();
-    }
-    Q_UNREACHABLE();
-    return nullptr;
-}
-
-QLineEdit* MainWindow::createPathBox() {
-    m_pathBox = new QLineEdit(this);
-    m_pathBox->setFrame(false);
-    m_pathBox->setTextMargins(0, 0, 0, 0);
-    QPalette colors = m_pathBox->palette();
-    colors.setColor(QPalette::Base, QColor(kCapsuleGrey));
-    colors.setColor(QPalette::Text, Qt::black);
-    m_pathBox->setPalette(colors);
-    return m_pathBox;
-}
-
-void MainWindow::createToggleRows() {
-    for (std::size_t row = 0; row < kToggleRows.size(); ++row) {
-        const ToggleRow& toggleRow = kToggleRows[row];
-        auto* lamp = new ClickableLabel(this);
-        lamp->setObjectName(QString::fromLatin1(toggleRow.lamp));
-        lamp->setGeometry(twipsRectToPixels(toggleRow.lampLeft, toggleRow.lampTop, kLampSizeTwips,
-                                            kLampSizeTwips));
-        auto* caption = new ClickableLabel(QString::fromLatin1(toggleRow.caption), this);
-        caption->setObjectName(QString::fromLatin1(toggleRow.caption));
-        caption->move(twipsToPixels(toggleRow.captionLeft, toggleRow.captionTop));
-        caption->adjustSize();
-        const auto flip = [this, toggleRow] { toggle(toggleRow.group, toggleRow.index); };
-        connect(lamp, &ClickableLabel::clicked, this, flip);
-        connect(caption, &ClickableLabel::clicked, this, flip);
-        m_lamps[row] = lamp;
     }
 }
 
@@ -201,118 +147,83 @@ void MainWindow::renderPictures() {
     const qreal ratio = devicePixelRatioF();
     m_background = assetPixmap(QStringLiteral("background"),
                                twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips), ratio);
-    for (const ControlRow& row : kControlRows) {
-        if (row.picture == nullptr) {
-            continue;
-        }
-        const QImage art = assetImage(QString::fromLatin1(row.picture),
-                                      twipsSizeToPixels(row.width, row.height), ratio);
-        if (auto* box = control<PictureBox>(row.name)) {
-            const PressFeedbackRow* feedback = pressFeedbackRow(row.name);
-            box->setPicture(
-                feedback != nullptr && feedback->faceOnly ? composeOnButtonBackColor(art) : art);
-        } else {
-            control(row.name)->setPixmap(QPixmap::fromImage(art));
-        }
-    }
-    for (const ToggleRow& row : kToggleRows) {
-        showCell(row.group, row.index, m_state.Get(row.group, row.index));
-    }
-    const QCursor hand = handCursor(ratio);
-    for (const LanguageButtonRow& row : kLanguageButtonRows) {
-        control(row.name)->setCursor(hand);
+    m_controls.drawPictures(ratio, [](const ControlRow& row, const QImage& art) {
+        // The big buttons' hit test reads their pictures, which must show ButtonBackColor exactly
+        // around their faces.
+        return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
+    });
+    for (const Option& option : Options) {
+        showCell(option.group, option.index, m_state.Get(option.group, option.index));
     }
     update();
 }
 
-void MainWindow::connectPressFeedback() {
-    for (const PressFeedbackRow& row : kPressFeedbackRows) {
-        ClickableLabel* button = control(row.name);
-        connect(button, &ClickableLabel::pressed, this,
-                [this, button, &row](QPointF position) { pressButton(button, row, position); });
-        // The button that took the press gets the release, also when the pointer has left it.
-        connect(button, &ClickableLabel::released, this,
-                [button, &row] { button->move(button->x(), twipsToPixels(row.releaseTop)); });
-    }
-}
-
-void MainWindow::connectActions() {
-    // Only the title strip drags the window.
-    ClickableLabel* titleStrip = control(kTitleStrip);
-    connect(titleStrip, &ClickableLabel::pressed, this, [this](QPointF at) { m_drag.press(at); });
-    connect(titleStrip, &ClickableLabel::moved, this, [this](QPointF at) { m_drag.move(at); });
-    connect(titleStrip, &ClickableLabel::released, this, [this] { m_drag.release(); });
-    connect(control(kMinimizeButton), &ClickableLabel::clicked, this, &QWidget::showMinimized);
-    connect(control(kCloseButton), &ClickableLabel::clicked, this, &QWidget::close);
+void MainWindow::connectHandlers() {
+    m_controls.attachDrags(m_drag);
+    m_controls.attachPressFeedback([this](PictureBox& button, QPointF position) {
+        // PressX and PressY: the click reads the picture at the same place again.
+        m_press = QPoint(pixelsToWholeTwips(position.x()), pixelsToWholeTwips(position.y()));
+        return pressIsOnFace(button);
+    });
+    connect(&m_minimizeButton, &ClickableLabel::clicked, this, &QWidget::showMinimized);
+    connect(&m_closeButton, &ClickableLabel::clicked, this, &QWidget::close);
     for (const LanguageButtonRow& row : kLanguageButtonRows) {
         const Language language = row.language;
-        connect(control(row.name), &ClickableLabel::clicked, this,
+        connect(&m_controls.get<ClickableLabel>(row.name), &ClickableLabel::clicked, this,
                 [this, language] { chooseLanguage(language); });
     }
-    connect(control(kOpenButton), &ClickableLabel::clicked, this, &MainWindow::openFile);
+    for (std::size_t option = 0; option < Options.size(); ++option) {
+        // A click on the caption does what a click on the lamp does.
+        for (ClickableLabel* clicked : {m_toggles[option].lamp, m_toggles[option].caption}) {
+            connect(clicked, &ClickableLabel::clicked, this,
+                    [this, option] { toggle(Options[option]); });
+        }
+    }
+    connect(&m_openButton, &ClickableLabel::clicked, this, &MainWindow::openFile);
 
     // The big buttons act only when the press that began the click landed on the oval face.
-    const std::array<std::pair<const char*, std::function<void()>>, 3> faceActions{{
-        {kSaveButton, [this] { saveFile(); }},
-        {kAboutButton, [this] { showAbout(); }},
-        {kExitButton, [this] { close(); }},
-    }};
-    for (const auto& [name, action] : faceActions) {
-        const char* button = name;
-        connect(control(button), &ClickableLabel::clicked, this, [this, button, action] {
+    const auto actOnFace = [this](PictureBox& button, const std::function<void()>& action) {
+        connect(&button, &ClickableLabel::clicked, this, [this, &button, action] {
             if (pressIsOnFace(button)) {
                 action();
             }
         });
-    }
+    };
+    actOnFace(m_saveButton, [this] { saveFile(); });
+    actOnFace(m_aboutButton, [this] { showAbout(); });
+    actOnFace(m_exitButton, [this] { close(); });
 }
 
-void MainWindow::pressButton(ClickableLabel* button, const PressFeedbackRow& row,
-                             QPointF position) {
-    if (row.faceOnly) {
-        m_press = QPoint(pixelsToWholeTwips(position.x()), pixelsToWholeTwips(position.y()));
-        if (!pressIsOnFace(row.name)) {
-            return;
-        }
-    }
-    button->move(button->x(), twipsToPixels(pixelsToTwips(button->y()) + kPressTravelTwips));
-}
-
-bool MainWindow::pressIsOnFace(const char* button) const {
-    const std::optional<QRgb> color = control<PictureBox>(button)->pointColor(m_press);
+bool MainWindow::pressIsOnFace(const PictureBox& button) const {
+    const std::optional<QRgb> color = button.pointColor(m_press);
     return color.has_value() && *color != kButtonBackColor;
 }
 
-void MainWindow::toggle(OptionGroup group, int index) {
-    m_state.Set(group, index, m_state.Get(group, index) == kOn ? kOff : kOn);
+void MainWindow::toggle(const Option& option) {
+    m_state.Set(option.group, option.index,
+                m_state.Get(option.group, option.index) == kOn ? kOff : kOn);
 }
 
 void MainWindow::showCell(OptionGroup group, int index, char value) {
-    const QPixmap picture = control(value == kOn ? kLampOnTemplate : kLampOffTemplate)->pixmap();
-    for (std::size_t row = 0; row < kToggleRows.size(); ++row) {
-        if (kToggleRows[row].group == group && kToggleRows[row].index == index) {
-            m_lamps[row]->setPixmap(picture);
+    const QPixmap picture = (value == kOn ? m_lampOn : m_lampOff).pixmap();
+    for (std::size_t option = 0; option < Options.size(); ++option) {
+        if (Options[option].group == group && Options[option].index == index) {
+            m_toggles[option].lamp->setPixmap(picture);
         }
     }
 }
 
 void MainWindow::ApplyCaption(std::size_t row, std::string_view utf8Text) {
-    const CaptionTarget& target = CaptionTable.at(row).target;
-    const QString name =
-        QString::fromUtf8(target.control.data(), static_cast<qsizetype>(target.control.size()));
-    const QString text =
-        QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
-    switch (target.kind) {
-        case CaptionKind::Caption:
-            if (auto* label = findChild<QLabel*>(name, Qt::FindDirectChildrenOnly)) {
-                label->setText(text);
-                label->adjustSize();
-            }
+    const QString text = fromUtf8(utf8Text);
+    switch (CaptionTable[row].target.kind) {
+        case CaptionKind::Caption: {
+            auto* label = static_cast<QLabel*>(m_captionTargets[row]);
+            label->setText(text);
+            label->adjustSize();
             break;
+        }
         case CaptionKind::ToolTip:
-            if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
-                widget->setToolTip(text);
-            }
+            m_captionTargets[row]->setToolTip(text);
             break;
         case CaptionKind::DialogTitle:
             m_dialogTitle = text;
@@ -344,7 +255,7 @@ void MainWindow::openFile() {
         showFailure({Failure::Action::Open, result.status, result.error});
         return;
     }
-    m_pathBox->setText(path);
+    m_pathBox.setText(path);
     m_preferences.SetCurrentPath(QFile::encodeName(path).toStdString());
     m_openedFile = file;
     m_fileLoaded = 1;
@@ -391,15 +302,15 @@ void MainWindow::clearFailure() {
 
 void MainWindow::refreshFailureDisplay() {
     const QColor textColor = m_failure ? QColor(kFailureTextColor) : QColor(Qt::black);
-    QPalette colors = m_pathBox->palette();
+    QPalette colors = m_pathBox.palette();
     colors.setColor(QPalette::Text, textColor);
     colors.setColor(QPalette::PlaceholderText, textColor);
-    m_pathBox->setPalette(colors);
+    m_pathBox.setPalette(colors);
     // An empty path box shows the headline, so a failure before any file is open still shows.
     const Language language = currentLanguage();
-    m_pathBox->setToolTip(m_failure ? describeFailure(language, *m_failure) : QString());
-    m_pathBox->setPlaceholderText(m_failure ? failureHeadline(language, m_failure->action)
-                                            : QString());
+    m_pathBox.setToolTip(m_failure ? describeFailure(language, *m_failure) : QString());
+    m_pathBox.setPlaceholderText(m_failure ? failureHeadline(language, m_failure->action)
+                                           : QString());
 }
 
 void MainWindow::paintEvent(QPaintEvent* /*event*/) {

@@ -12,12 +12,15 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/option_list.h"
 #include "engine/option_table.h"
 #include "prefs/caption_table.h"
 #include "prefs/captions.h"
+#include "prefs/language.h"
 #include "prefs/preferences.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/window_drag.h"
 
 class QLineEdit;
@@ -29,8 +32,8 @@ class PictureBox;
 class PlatformServices;
 
 // The main window, Form1: a borderless, round-cornered window with the path box and its open
-// button, the seventeen option lamps and the save, About and exit buttons. Every control carries
-// its designed name as its object name.
+// button, the seventeen option lamps and the save, About and exit buttons. Its controls are the
+// rows of main_window_layout.h; every control carries its designed name as its object name.
 class MainWindow : public QWidget, public CaptionSink {
     Q_OBJECT
 
@@ -53,21 +56,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void createControls();
-    QWidget* createControl(const ControlRow& row);
-    QLineEdit* createPathBox();
-    void createToggleRows();
+    void findTogglesAndCaptions();
+    void connectHandlers();
     void renderPictures();
-    void connectPressFeedback();
-    void connectActions();
 
-    template <typename Control = ClickableLabel>
-    Control* control(const char* name) const;
+    bool pressIsOnFace(const PictureBox& button) const;
 
-    void pressButton(ClickableLabel* button, const PressFeedbackRow& row, QPointF position);
-    bool pressIsOnFace(const char* button) const;
-
-    void toggle(OptionGroup group, int index);
+    void toggle(const Option& option);
     void showCell(OptionGroup group, int index, char value);
 
     void chooseLanguage(Language language);
@@ -84,6 +79,26 @@ private:
 
     PlatformServices& m_services;
     OptionState m_state;
+    Controls m_controls;
+
+    // The controls the handlers use, found once as the window is built.
+    ClickableLabel& m_minimizeButton;
+    ClickableLabel& m_closeButton;
+    QLineEdit& m_pathBox;
+    PictureBox& m_openButton;
+    PictureBox& m_saveButton;
+    PictureBox& m_aboutButton;
+    PictureBox& m_exitButton;
+    ClickableLabel& m_lampOn;
+    ClickableLabel& m_lampOff;
+    struct Toggle {
+        ClickableLabel* lamp = nullptr;
+        ClickableLabel* caption = nullptr;
+    };
+    std::array<Toggle, Options.size()> m_toggles{};  // indexed like Options
+    // Indexed like CaptionTable: the label or button a row writes; none for the dialog title.
+    std::array<QWidget*, CaptionTable.size()> m_captionTargets{};
+
     Preferences m_preferences;
     QString m_dialogTitle;
     int m_fileLoaded = 0;
@@ -92,8 +107,6 @@ private:
     // code page, which may lack some of its characters.
     std::filesystem::path m_openedFile;
 
-    std::array<ClickableLabel*, kToggleRows.size()> m_lamps{};
-    QLineEdit* m_pathBox = nullptr;
     QPixmap m_background;
     bool m_screenWatched = false;
 

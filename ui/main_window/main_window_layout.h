@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 #include "engine/option_list.h"
-#include "engine/option_table.h"
 #include "prefs/caption_table.h"
+#include "prefs/language.h"
+#include "ui/widgets/control_row.h"
 
 namespace kevo {
 
@@ -16,61 +19,11 @@ inline constexpr int kWindowHeightTwips = 4365;
 // The corner ellipses of the window's rounded shape, in pixels as the shaping call takes them.
 inline constexpr int kCornerEllipsePixels = 40;
 
-// A pressed picture button sinks by this much until it is released.
-inline constexpr int kPressTravelTwips = 30;
-
 // Where the About card opens, from the main window's top-left corner.
 inline constexpr int kAboutOffsetLeftTwips = 1500;
 inline constexpr int kAboutOffsetTopTwips = 400;
 
-enum class ControlKind {
-    Picture,        // a picture that may react to the mouse
-    HiddenPicture,  // a template whose picture the lamps copy
-    PictureBox,     // a big oval button or the open button: keeps its picture to read back
-    Heading,        // a bold, auto-sized label
-    Circle,         // a filled circle, the smaller side of its box as diameter
-    RoundedBox,     // a filled rounded rectangle
-    TextBox,        // the path box
-};
-
-// Width and height of an auto-sized label: it takes the size of its caption.
-inline constexpr int kAutoSize = 0;
-
-struct ControlRow {
-    const char* name;
-    ControlKind kind;
-    int left;
-    int top;
-    int width;
-    int height;
-    const char* picture;  // asset name, for pictures only
-};
-
-// In front-to-back creation order: later rows lie in front of earlier ones, so the title strip's
-// buttons cover the strip and the path box and open button cover the capsule.
-inline constexpr std::array<ControlRow, 20> kControlRows{{
-    {"Image31", ControlKind::Picture, 0, 0, 7500, 465, "title_strip"},
-    {"Image17", ControlKind::Picture, 6480, 60, 345, 330, "minimize"},
-    {"Image15", ControlKind::Picture, 6960, 80, 345, 330, "close"},
-    {"Label2", ControlKind::Heading, 240, 480, kAutoSize, kAutoSize, nullptr},
-    {"Shape3", ControlKind::Circle, 120, 720, 495, 375, nullptr},
-    {"Shape1", ControlKind::RoundedBox, 360, 720, 4935, 375, nullptr},
-    {"Shape2", ControlKind::Circle, 5040, 720, 495, 375, nullptr},
-    {"Text1", ControlKind::TextBox, 360, 810, 4935, 240, nullptr},
-    {"Picture5", ControlKind::PictureBox, 5520, 720, 360, 360, "open_button"},
-    {"Image16", ControlKind::Picture, 6360, 720, 435, 255, "flag_ru"},
-    {"Image18", ControlKind::Picture, 6360, 1080, 435, 255, "flag_ua"},
-    {"Image19", ControlKind::Picture, 6360, 1440, 435, 255, "flag_us"},
-    {"Label8", ControlKind::Heading, 240, 1200, kAutoSize, kAutoSize, nullptr},
-    {"Label1", ControlKind::Heading, 240, 2680, kAutoSize, kAutoSize, nullptr},
-    {"Label17", ControlKind::Heading, 3120, 1200, kAutoSize, kAutoSize, nullptr},
-    {"Picture1", ControlKind::PictureBox, 6120, 1800, 960, 645, "button_save"},
-    {"Picture6", ControlKind::PictureBox, 6120, 2640, 960, 645, "button_about"},
-    {"Picture7", ControlKind::PictureBox, 6120, 3480, 960, 645, "button_exit"},
-    {"Image6", ControlKind::HiddenPicture, 6960, 720, 270, 270, "lamp_on"},
-    {"Image7", ControlKind::HiddenPicture, 6960, 1080, 270, 270, "lamp_off"},
-}};
-
+// The controls the window's handlers use.
 inline constexpr const char* kTitleStrip = "Image31";
 inline constexpr const char* kMinimizeButton = "Image17";
 inline constexpr const char* kCloseButton = "Image15";
@@ -82,79 +35,276 @@ inline constexpr const char* kExitButton = "Picture7";
 inline constexpr const char* kLampOnTemplate = "Image6";
 inline constexpr const char* kLampOffTemplate = "Image7";
 
+// The path capsule and the path box in it.
+inline constexpr QRgb kCapsuleGrey = storedColor(0x00C0C0C0);
+
+// The window's controls but the language buttons and the option rows, which follow them. In
+// front-to-back creation order: later rows lie in front of earlier ones, so the title strip's
+// buttons cover the strip and the path box and open button cover the capsule. The headings' texts
+// come from the caption sets.
+inline constexpr auto kControlRows = std::to_array<ControlRow>({
+    {.name = kTitleStrip,
+     .kind = ControlKind::Picture,
+     .left = 0,
+     .top = 0,
+     .width = 7500,
+     .height = 465,
+     .picture = "title_strip",
+     .drags = true},
+    {.name = kMinimizeButton,
+     .kind = ControlKind::Picture,
+     .left = 6480,
+     .top = 60,
+     .width = 345,
+     .height = 330,
+     .picture = "minimize",
+     .press = Press::Sinks},
+    {.name = kCloseButton,
+     .kind = ControlKind::Picture,
+     .left = 6960,
+     .top = 80,
+     .width = 345,
+     .height = 330,
+     .picture = "close",
+     .press = Press::Sinks},
+    {.name = "Label2", .kind = ControlKind::Label, .left = 240, .top = 480, .bold = true},
+    {.name = "Shape3",
+     .kind = ControlKind::Circle,
+     .left = 120,
+     .top = 720,
+     .width = 495,
+     .height = 375,
+     .color = kCapsuleGrey},
+    {.name = "Shape1",
+     .kind = ControlKind::RoundedBox,
+     .left = 360,
+     .top = 720,
+     .width = 4935,
+     .height = 375,
+     .color = kCapsuleGrey},
+    {.name = "Shape2",
+     .kind = ControlKind::Circle,
+     .left = 5040,
+     .top = 720,
+     .width = 495,
+     .height = 375,
+     .color = kCapsuleGrey},
+    {.name = kPathBox,
+     .kind = ControlKind::TextBox,
+     .left = 360,
+     .top = 810,
+     .width = 4935,
+     .height = 240,
+     .color = kCapsuleGrey},
+    // Back at its designed top after every press, rather than resting one press lower.
+    {.name = kOpenButton,
+     .kind = ControlKind::PictureBox,
+     .left = 5520,
+     .top = 720,
+     .width = 360,
+     .height = 360,
+     .picture = "open_button",
+     .press = Press::Sinks},
+    {.name = "Label8", .kind = ControlKind::Label, .left = 240, .top = 1200, .bold = true},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 240, .top = 2680, .bold = true},
+    {.name = "Label17", .kind = ControlKind::Label, .left = 3120, .top = 1200, .bold = true},
+    {.name = kSaveButton,
+     .kind = ControlKind::PictureBox,
+     .left = 6120,
+     .top = 1800,
+     .width = 960,
+     .height = 645,
+     .picture = "button_save",
+     .press = Press::SinksOnFace},
+    {.name = kAboutButton,
+     .kind = ControlKind::PictureBox,
+     .left = 6120,
+     .top = 2640,
+     .width = 960,
+     .height = 645,
+     .picture = "button_about",
+     .press = Press::SinksOnFace},
+    {.name = kExitButton,
+     .kind = ControlKind::PictureBox,
+     .left = 6120,
+     .top = 3480,
+     .width = 960,
+     .height = 645,
+     .picture = "button_exit",
+     .press = Press::SinksOnFace},
+    {.name = kLampOnTemplate,
+     .kind = ControlKind::HiddenPicture,
+     .left = 6960,
+     .top = 720,
+     .width = 270,
+     .height = 270,
+     .picture = "lamp_on"},
+    {.name = kLampOffTemplate,
+     .kind = ControlKind::HiddenPicture,
+     .left = 6960,
+     .top = 1080,
+     .width = 270,
+     .height = 270,
+     .picture = "lamp_off"},
+});
+
+// The flag buttons, one per language, one above the other.
+inline constexpr int kFlagLeftTwips = 6360;
+inline constexpr int kFlagWidthTwips = 435;
+inline constexpr int kFlagHeightTwips = 255;
+
 struct LanguageButtonRow {
-    const char* name;
     Language language;
-};
-
-inline constexpr std::array<LanguageButtonRow, 3> kLanguageButtonRows{{
-    {"Image16", Language::Russian},
-    {"Image18", Language::Ukrainian},
-    {"Image19", Language::English},
-}};
-
-// Every picture button sinks on a press and goes back to its fixed top on release. The big
-// buttons sink only when the press lands on their oval face.
-struct PressFeedbackRow {
     const char* name;
-    int releaseTop;
-    bool faceOnly;
+    int top;
+    const char* picture;
 };
 
-inline constexpr std::array<PressFeedbackRow, 9> kPressFeedbackRows{{
-    {"Image15", 80, false},
-    {"Image17", 60, false},
-    {"Image16", 720, false},
-    {"Image18", 1080, false},
-    {"Image19", 1440, false},
-    {"Picture1", 1800, true},
-    {"Picture6", 2640, true},
-    {"Picture7", 3480, true},
-    // The open button returns to its designed top rather than resting one press lower.
-    {"Picture5", 720, false},
-}};
+inline constexpr auto kLanguageButtonRows = std::to_array<LanguageButtonRow>({
+    {Language::Russian, "Image16", 720, "flag_ru"},
+    {Language::Ukrainian, "Image18", 1080, "flag_ua"},
+    {Language::English, "Image19", 1440, "flag_us"},
+});
 
+static_assert(
+    [] {
+        for (const LanguageRow& language : kLanguages) {
+            int buttons = 0;
+            for (const LanguageButtonRow& row : kLanguageButtonRows) {
+                buttons += row.language == language.language ? 1 : 0;
+            }
+            if (buttons != 1) {
+                return false;
+            }
+        }
+        return kLanguageButtonRows.size() == kLanguageCount;
+    }(),
+    "every language has exactly one flag button");
+
+// The option rows: a lamp and its caption for each option, which the row names as Options does.
 inline constexpr int kLampSizeTwips = 270;
 
 struct ToggleRow {
+    const char* option;
     const char* lamp;
     int lampLeft;
     int lampTop;
     const char* caption;
     int captionLeft;
     int captionTop;
-    OptionGroup group;
-    int index;
 };
 
-inline constexpr std::array<ToggleRow, 17> kToggleRows{{
-    {"Image8", 240, 1440, "Label9", 530, 1480, OptionGroup::ViewFlags, 0},
-    {"Image9", 240, 1740, "Label10", 530, 1780, OptionGroup::ViewFlags, 1},
-    {"Image10", 240, 2040, "Label11", 530, 2080, OptionGroup::ViewFlags, 2},
-    {"Image11", 240, 2340, "Label12", 530, 2380, OptionGroup::ViewFlags, 3},
-    {"Image12", 240, 2940, "Label13", 525, 2985, OptionGroup::ViewFlags, 4},
-    {"Image13", 240, 3240, "Label14", 525, 3285, OptionGroup::ViewFlags, 5},
-    {"Image14", 240, 3540, "Label15", 525, 3585, OptionGroup::ViewFlags, 6},
-    {"Image30", 240, 3840, "Label28", 525, 3885, OptionGroup::ViewFlags, 7},
-    {"Image21", 3120, 1440, "Label18", 3410, 1485, OptionGroup::PlaneFlags, 0},
-    {"Image22", 3120, 1740, "Label19", 3410, 1785, OptionGroup::PlaneFlags, 1},
-    {"Image23", 3120, 2040, "Label20", 3410, 2085, OptionGroup::PlaneFlags, 2},
-    {"Image24", 3120, 2340, "Label21", 3410, 2385, OptionGroup::PlaneFlags, 3},
-    {"Image25", 3120, 2640, "Label22", 3410, 2685, OptionGroup::PlaneFlags, 4},
-    {"Image26", 3120, 2940, "Label23", 3410, 2985, OptionGroup::PlaneFlags, 5},
-    {"Image27", 3120, 3240, "Label24", 3410, 3285, OptionGroup::PlaneFlags, 6},
-    {"Image28", 3120, 3540, "Label25", 3410, 3585, OptionGroup::PlaneFlags, 7},
-    {"Image29", 3120, 3840, "Label26", 3410, 3885, OptionGroup::PlaneFlags, 8},
-}};
+inline constexpr auto kToggleRows = std::to_array<ToggleRow>({
+    {"external-view", "Image8", 240, 1440, "Label9", 530, 1480},
+    {"map-view", "Image9", 240, 1740, "Label10", 530, 1780},
+    {"aircraft-switching", "Image10", 240, 2040, "Label11", 530, 2080},
+    {"external-labels", "Image11", 240, 2340, "Label12", 530, 2380},
+    {"map-my-plane", "Image12", 240, 2940, "Label13", 525, 2985},
+    {"map-allied-units", "Image13", 240, 3240, "Label14", 525, 3285},
+    {"map-enemy-units", "Image14", 240, 3540, "Label15", 525, 3585},
+    {"civil-transport", "Image30", 240, 3840, "Label28", 525, 3885},
+    {"pad-lock", "Image21", 3120, 1440, "Label18", 3410, 1485},
+    {"crash-recovery", "Image22", 3120, 1740, "Label19", 3410, 1785},
+    {"unlimited-fuel", "Image23", 3120, 2040, "Label20", 3410, 2085},
+    {"unlimited-weapons", "Image24", 3120, 2340, "Label21", 3410, 2385},
+    {"radio-assist", "Image25", 3120, 2640, "Label22", 3410, 2685},
+    {"easy-flight", "Image26", 3120, 2940, "Label23", 3410, 2985},
+    {"easy-radar", "Image27", 3120, 3240, "Label24", 3410, 3285},
+    {"immortal", "Image28", 3120, 3540, "Label25", 3410, 3585},
+    {"mini-hud", "Image29", 3120, 3840, "Label26", 3410, 3885},
+});
 
-// The rows stand in the order of the engine's list of options, which other views share.
-static_assert([] {
-    for (std::size_t i = 0; i < kToggleRows.size(); ++i) {
-        if (kToggleRows[i].group != Options[i].group || kToggleRows[i].index != Options[i].index) {
-            return false;
+// The row of Options that the toggle row shows.
+constexpr std::size_t optionOf(const ToggleRow& row) {
+    const Option* option = FindOption(row.option);
+    return option == nullptr ? Options.size() : static_cast<std::size_t>(option - Options.data());
+}
+
+static_assert(
+    [] {
+        std::array<int, Options.size()> rows{};
+        for (const ToggleRow& row : kToggleRows) {
+            const std::size_t option = optionOf(row);
+            if (option == Options.size()) {
+                return false;
+            }
+            ++rows[option];
         }
-    }
-    return kToggleRows.size() == Options.size();
-}());
+        for (const int count : rows) {
+            if (count != 1) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every option has exactly one toggle row, and every toggle row names an option");
+
+// Every control of the window as a row of one table, in creation order.
+inline constexpr auto kWindowRows = joinControlRows(
+    kControlRows,
+    [] {
+        std::array<ControlRow, kLanguageButtonRows.size()> rows{};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const LanguageButtonRow& button = kLanguageButtonRows[i];
+            rows[i] = ControlRow{.name = button.name,
+                                 .kind = ControlKind::Picture,
+                                 .left = kFlagLeftTwips,
+                                 .top = button.top,
+                                 .width = kFlagWidthTwips,
+                                 .height = kFlagHeightTwips,
+                                 .picture = button.picture,
+                                 .hand = true,
+                                 .press = Press::Sinks};
+        }
+        return rows;
+    }(),
+    [] {
+        // The lamps show their pictures once the window copies them from the templates; the
+        // captions' texts come from the caption sets.
+        std::array<ControlRow, 2 * kToggleRows.size()> rows{};
+        for (std::size_t i = 0; i < kToggleRows.size(); ++i) {
+            const ToggleRow& toggle = kToggleRows[i];
+            rows[2 * i] = ControlRow{.name = toggle.lamp,
+                                     .kind = ControlKind::Picture,
+                                     .left = toggle.lampLeft,
+                                     .top = toggle.lampTop,
+                                     .width = kLampSizeTwips,
+                                     .height = kLampSizeTwips};
+            rows[2 * i + 1] = ControlRow{.name = toggle.caption,
+                                         .kind = ControlKind::Label,
+                                         .left = toggle.captionLeft,
+                                         .top = toggle.captionTop};
+        }
+        return rows;
+    }());
+
+static_assert(controlRowsAreSound(kWindowRows));
+
+// Every caption set's target is a control of the window that can take its text, and every label
+// of the window is a target, so none ever shows its designed name.
+static_assert(
+    [] {
+        for (const CaptionRow& caption : CaptionTable) {
+            const CaptionTarget& target = caption.target;
+            const ControlRow* control = findControl(kWindowRows, target.control);
+            if ((target.kind == CaptionKind::Caption &&
+                 (control == nullptr || control->kind != ControlKind::Label)) ||
+                (target.kind == CaptionKind::ToolTip && control == nullptr)) {
+                return false;
+            }
+        }
+        for (const ControlRow& control : kWindowRows) {
+            bool captioned = control.kind != ControlKind::Label;
+            for (const CaptionRow& caption : CaptionTable) {
+                captioned = captioned || (caption.target.kind == CaptionKind::Caption &&
+                                          caption.target.control == control.name);
+            }
+            if (!captioned) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "the caption sets and the window's labels name each other");
 
 }  // namespace kevo

@@ -4,8 +4,17 @@
 #include <QWindow>
 
 #include "ui/twips.h"
+#include "ui/widgets/clickable_label.h"
 
 namespace kevo {
+
+void WindowDrag::attach(ClickableLabel& control) {
+    QObject::connect(&control, &ClickableLabel::pressed, &m_window,
+                     [this](QPointF pointer) { press(pointer); });
+    QObject::connect(&control, &ClickableLabel::moved, &m_window,
+                     [this](QPointF pointer) { move(pointer); });
+    QObject::connect(&control, &ClickableLabel::released, &m_window, [this] { release(); });
+}
 
 void WindowDrag::press(QPointF pointer) {
     // Where the desktop moves windows itself (it must on Wayland, which lets no program place

@@ -6,12 +6,17 @@ class QWidget;
 
 namespace kevo {
 
+class ClickableLabel;
+
 // Moves a borderless window with the mouse: the press grabs a point of the pressed control and
 // every move keeps that point under the pointer. All the controls that drag one window share
 // its one drag state.
 class WindowDrag {
 public:
     explicit WindowDrag(QWidget& window) : m_window(window) {}
+
+    // Presses on the control, which lies in the window, drag the window from now on.
+    void attach(ClickableLabel& control);
 
     // Pointer positions are in the pressed control's own logical pixels; the control travels
     // with the window.

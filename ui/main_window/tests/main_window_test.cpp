@@ -226,7 +226,8 @@ QString MainWindowTest::captionValue(const CaptionTarget& target) const {
 
 bool MainWindowTest::lampShows(const ToggleRow& row, char value) const {
     const char* look = value == kOn ? kLampOnTemplate : kLampOffTemplate;
-    return m_window->optionState().Get(row.group, row.index) == value &&
+    const Option& option = Options[optionOf(row)];
+    return m_window->optionState().Get(option.group, option.index) == value &&
            pictureOf(control(row.lamp)) == pictureOf(control(look));
 }
 

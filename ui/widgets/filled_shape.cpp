@@ -1,4 +1,4 @@
-#include "ui/main_window/filled_shape.h"
+#include "ui/widgets/filled_shape.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/picture_box.h"
+#include "ui/widgets/picture_box.h"
 
 #include <QPixmap>
 

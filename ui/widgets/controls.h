@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/widgets/control_row.h"
+
+namespace kevo {
+
+class PictureBox;
+class WindowDrag;
+
+// The controls of one window, made from its table: each a child of the window, named and placed
+// by its row, in the order of the rows, so that a later row lies in front of an earlier one.
+class Controls {
+public:
+    // The rows must outlive the controls: they are the window's constant table.
+    Controls(std::span<const ControlRow> rows, QWidget& window);
+
+    // The control of that name, as the class the window uses it as. A window looks its controls
+    // up once, as it is built; a name no row has, or a control of another class, ends the
+    // program there, as the window could not work without it.
+    template <typename Control>
+    Control& get(std::string_view name) const {
+        QWidget& found = widget(name);
+        auto* control = qobject_cast<Control*>(&found);
+        if (control == nullptr) {
+            qFatal("control %s is a %s, not a %s", found.objectName().toUtf8().constData(),
+                   found.metaObject()->className(), Control::staticMetaObject.className());
+        }
+        return *control;
+    }
+
+    // Draws the rows' pictures for a screen of that device pixel ratio, and the pointing hand
+    // over the rows that show it. `finish`, where given, may change a picture before its control
+    // takes it.
+    using PictureFinish = std::function<QImage(const ControlRow& row, const QImage& picture)>;
+    void drawPictures(qreal devicePixelRatio, const PictureFinish& finish = {}) const;
+
+    // Every row that drags the window, attached to the window's drag.
+    void attachDrags(WindowDrag& drag) const;
+
+    // Press feedback on every row that sinks. A row that sinks only on its face asks onFace,
+    // with the pressed button and the press's position in its own logical pixels.
+    using FaceTest = std::function<bool(PictureBox& button, QPointF position)>;
+    void attachPressFeedback(const FaceTest& onFace = {}) const;
+
+private:
+    QWidget& widget(std::string_view name) const;
+
+    std::span<const ControlRow> m_rows;
+    std::vector<QWidget*> m_widgets;  // one for each row, in the same order
+};
+
+}  // namespace kevo
