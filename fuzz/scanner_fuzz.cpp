@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,22 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(SameCells(cut_loaded, should_be));
     }
 
-    // Each digit value met, by byte offset, with the digit its key's cells encode.
-    std::map<std::uint64_t, char> writable;
-    for (const kevo::ChainHit& hit : plain) {
-        if (hit.value && kevo::IsAsciiDigit(*hit.value)) {
-            writable[hit.value_position - 1] =
-                kevo::EncodeValue(kevo::OptionKeys[static_cast<std::size_t>(hit.key)], cells);
-        }
-    }
+    // The save writes each digit value met with the digit its key's cells encode, and nothing else.
     MemoryFile save_file(bytes);
     Require(kevo::WriteOptions(save_file, cells, chunk).ok());
-    const std::string& saved = save_file.bytes();
-    Require(saved.size() == bytes.size());
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        const auto digit = writable.find(i);
-        Require(saved[i] == (digit != writable.end() ? digit->second : bytes[i]));
-    }
+    Require(save_file.bytes() == kevo::test::PlainSave(bytes, cells));
 
     // Another program cuts the file short part way through a save, after the read the header's
     // other bits pick: the save never grows the file back and only ever writes a digit over a

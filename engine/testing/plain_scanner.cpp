@@ -43,4 +43,24 @@ void PlainLoad(const std::vector<ChainHit>& hits, OptionState& state) {
     }
 }
 
+std::map<std::uint64_t, char> PlainSaveDigits(const std::vector<ChainHit>& hits,
+                                              const OptionState& state) {
+    std::map<std::uint64_t, char> digits;
+    for (const ChainHit& hit : hits) {
+        if (hit.value && IsAsciiDigit(*hit.value)) {
+            digits[hit.value_position - 1] =
+                EncodeValue(OptionKeys[static_cast<std::size_t>(hit.key)], state);
+        }
+    }
+    return digits;
+}
+
+std::string PlainSave(std::string_view bytes, const OptionState& state) {
+    std::string saved(bytes);
+    for (const auto& [offset, digit] : PlainSaveDigits(PlainScan(bytes), state)) {
+        saved[offset] = digit;
+    }
+    return saved;
+}
+
 }  // namespace kevo::test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +17,13 @@ std::vector<ChainHit> PlainScan(std::string_view bytes);
 
 // The load done the obvious way: every hit's value decoded into the cells in file order.
 void PlainLoad(const std::vector<ChainHit>& hits, OptionState& state);
+
+// The save done the obvious way: the byte offset of every value of the hits that is a digit, with
+// the digit its key's cells encode. A value that is no digit is never written.
+std::map<std::uint64_t, char> PlainSaveDigits(const std::vector<ChainHit>& hits,
+                                              const OptionState& state);
+
+// The file's bytes once the state is saved into it: those digits written over its own.
+std::string PlainSave(std::string_view bytes, const OptionState& state);
 
 }  // namespace kevo::test

@@ -151,7 +151,7 @@ TEST(OpenFailureTest, FileHeldWithoutSharingFailsToLoadAndSave) {
         EXPECT_EQ(result.error.value(), ERROR_SHARING_VIOLATION);
     }
     EXPECT_EQ(CellText(state), kSomeCells);
-    EXPECT_EQ(test::ReadWhole(file), FullChain("111111111111117"));
+    EXPECT_EQ(TempFolder::ReadBytes(file), FullChain("111111111111117"));
 }
 #else
 TEST(UnprivilegedOpenTest, UnreadableFileFailsToLoad) {
@@ -257,7 +257,7 @@ TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
     EXPECT_EQ(file.WriteAt(2, {&digit, 1}).count, 1u);
     EXPECT_FALSE(file.Sync());
     EXPECT_FALSE(file.Close());
-    EXPECT_EQ(test::ReadWhole(path), "ab7def");
+    EXPECT_EQ(TempFolder::ReadBytes(path), "ab7def");
 }
 
 // Writing through a handle opened for reading fails with the system's own word for it.
@@ -276,7 +276,7 @@ TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
     const IoResult written = opened.file->WriteAt(0, {&digit, 1});
     EXPECT_EQ(written.count, 0u);
     EXPECT_EQ(written.error, kWriteThroughReadHandle);
-    EXPECT_EQ(test::ReadWhole(path), "abc");
+    EXPECT_EQ(TempFolder::ReadBytes(path), "abc");
 }
 
 // Two saves of one file at once: the second is refused while the first holds the file, so their
@@ -296,13 +296,13 @@ TEST(SaveLockTest, FileHeldForASaveRefusesAnotherSaveAsInUse) {
     SetCells(state, kSomeCells);
     const PassResult refused = WriteOptions(path, state);
     EXPECT_EQ(refused.status, PassStatus::InUse);
-    EXPECT_EQ(test::ReadWhole(path), before);
+    EXPECT_EQ(TempFolder::ReadBytes(path), before);
     OptionState loaded;
     EXPECT_TRUE(ReadOptions(path, loaded).ok());
 
     ASSERT_FALSE(first.file->Close());
     EXPECT_TRUE(WriteOptions(path, state).ok()) << "the lock ends with the first save's close";
-    EXPECT_NE(test::ReadWhole(path), before);
+    EXPECT_NE(TempFolder::ReadBytes(path), before);
 }
 
 TEST(RandomAccessFileTest, SizeIsTheFileLengthAsItIsNow) {

@@ -1,8 +1,6 @@
 #include "option_files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "engine/option_table.h"
@@ -48,14 +46,6 @@ std::size_t KeyRow(std::string_view key) {
         throw std::invalid_argument("no such key");
     }
     return static_cast<std::size_t>(row);
-}
-
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read test file " + file.string());
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace kevo::test

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,7 +28,5 @@ std::string PadLocks(std::string_view digits);
 
 // The row of the key in OptionKeys; throws std::invalid_argument for a text that is no key.
 std::size_t KeyRow(std::string_view key);
-
-std::string ReadWhole(const std::filesystem::path& file);
 
 }  // namespace kevo::test

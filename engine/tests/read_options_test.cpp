@@ -106,7 +106,7 @@ TEST_P(LoadPassTest, SetsTheCellsOfTheKeysMet) {
 
     ASSERT_TRUE(result.ok()) << result.error.message();
     EXPECT_EQ(CellText(state), row.after);
-    EXPECT_EQ(test::ReadWhole(file), row.bytes) << "the load pass wrote to the file";
+    EXPECT_EQ(TempFolder::ReadBytes(file), row.bytes) << "the load pass wrote to the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadPassTest, ::testing::ValuesIn(LoadRows()),

@@ -89,7 +89,7 @@ TEST_P(SavePassTest, ChangesOnlyTheValueDigitsOfTheKeysMet) {
     const PassResult result = WriteOptions(file, state);
 
     ASSERT_TRUE(result.ok()) << result.error.message();
-    EXPECT_EQ(test::ReadWhole(file), row.after);
+    EXPECT_EQ(TempFolder::ReadBytes(file), row.after);
     EXPECT_EQ(CellText(state), row.cells);
 }
 
@@ -102,7 +102,7 @@ TEST(SavePassTest, LoadThenSaveKeepsZerosAndOnesAndRewritesOtherDigitsAsZero) {
     OptionState state;
     ASSERT_TRUE(ReadOptions(file, state).ok());
     ASSERT_TRUE(WriteOptions(file, state).ok());
-    EXPECT_EQ(test::ReadWhole(file), FullChain("100010001000105"));
+    EXPECT_EQ(TempFolder::ReadBytes(file), FullChain("100010001000105"));
 }
 
 TEST(SavePassTest, FindsTheKeysWhereTheyAreAtSaveTime) {
@@ -118,7 +118,7 @@ TEST(SavePassTest, FindsTheKeysWhereTheyAreAtSaveTime) {
     ASSERT_TRUE(WriteOptions(file, state).ok());
     // Without CivTraffic the chain meets EasyFlight next and so passes over UnlimitedFuel and
     // UnlimitedWeapons, whose digits stay.
-    EXPECT_EQ(test::ReadWhole(file),
+    EXPECT_EQ(TempFolder::ReadBytes(file),
               "[MAIN]\n  Briefing =a longer line\n" + FullChain("111001111111117", {"CivTraffic"}));
 }
 
@@ -190,14 +190,9 @@ TEST(SavePassTest, GeneratedFilesChangeOnlyAtDigitValuePositions) {
             }
         }
         SetCells(state, cells);
-        // The byte offset of each digit value met, with the digit its key's cells encode.
-        std::map<std::uint64_t, char> writable;
-        for (const ChainHit& hit : test::PlainScan(before)) {
-            if (hit.value && IsAsciiDigit(*hit.value)) {
-                writable[hit.value_position - 1] =
-                    EncodeValue(OptionKeys[static_cast<std::size_t>(hit.key)], state);
-            }
-        }
+        const std::map<std::uint64_t, char> writable =
+            test::PlainSaveDigits(test::PlainScan(before), state);
+        const std::string expected = test::PlainSave(before, state);
         MemoryFile file(before);
         file.LogWrites();
         const PassResult result = WriteOptions(file, state, kChunk);
@@ -205,9 +200,7 @@ TEST(SavePassTest, GeneratedFilesChangeOnlyAtDigitValuePositions) {
         const std::string& after = file.bytes();
         ASSERT_EQ(after.size(), before.size()) << "file " << n;
         for (std::size_t i = 0; i < after.size(); ++i) {
-            const auto digit = writable.find(i);
-            EXPECT_EQ(after[i], digit != writable.end() ? digit->second : before[i])
-                << "file " << n << " byte " << i;
+            EXPECT_EQ(after[i], expected[i]) << "file " << n << " byte " << i;
         }
         // Each write lies within one chunk's length and begins and ends at a digit that changes.
         const auto changes = [&](std::uint64_t offset) {
@@ -409,7 +402,7 @@ TEST(UnprivilegedSaveTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     const PassResult result = WriteOptions(file, state);
     EXPECT_EQ(result.status, PassStatus::AccessDenied);
     EXPECT_EQ(result.error, std::errc::permission_denied);
-    EXPECT_EQ(test::ReadWhole(file), before);
+    EXPECT_EQ(TempFolder::ReadBytes(file), before);
 }
 
 }  // namespace
