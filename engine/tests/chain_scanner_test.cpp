@@ -16,6 +16,7 @@
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 
 namespace kevo {
 
@@ -30,6 +31,7 @@ using test::Entry;
 using test::FileGenerator;
 using test::MemoryFile;
 using test::PlainScan;
+using test::PrintTo;
 
 // Small chunks put every kind of key and value across a chunk boundary somewhere; the default
 // chunk is what the passes use.
@@ -132,10 +134,6 @@ struct EdgeRow {
     std::vector<Met> met;  // the keys met, in order, with the byte at their value positions
 };
 
-void PrintTo(const EdgeRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 std::vector<EdgeRow> EdgeRows() {
     const std::vector<Met> full = ChainWithout({});
     std::vector<EdgeRow> rows = {
@@ -208,18 +206,13 @@ TEST_P(ScanEdgeTest, MeetsExactlyTheseKeys) {
     ExpectSameAsPlain(row.bytes, row.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ScanEdgeTest, ::testing::ValuesIn(EdgeRows()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ScanEdgeTest, ::testing::ValuesIn(EdgeRows()), test::RowName());
 
 struct PositionRow {
     std::string name;
     std::string bytes;
     std::vector<ChainHit> hits;
 };
-
-void PrintTo(const PositionRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ScanPositionTest : public ::testing::TestWithParam<PositionRow> {};
 
@@ -237,7 +230,7 @@ const PositionRow kPositionRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ScanPositionTest, ::testing::ValuesIn(kPositionRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST(ScanTest, KeyStraddlingAChunkBoundaryIsMetAtEveryOffset) {
     const std::string chain = test::FullChain("111111111111111");
@@ -263,10 +256,6 @@ struct PropertyRow {
     std::size_t min_size;
     std::size_t max_size;
 };
-
-void PrintTo(const PropertyRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ScanPropertyTest : public ::testing::TestWithParam<PropertyRow> {};
 
@@ -298,7 +287,7 @@ const PropertyRow kPropertyRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Generated, ScanPropertyTest, ::testing::ValuesIn(kPropertyRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 // A view that cannot be mapped leaves the rest of the file to the chunk reader, which takes the
 // bytes still to keep from the last view and meets the same keys.

@@ -24,6 +24,7 @@
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 
 #ifdef _WIN32
@@ -44,6 +45,7 @@ namespace {
 using test::CellText;
 using test::Entry;
 using test::PlainScan;
+using test::PrintTo;
 using test::TempFolder;
 
 // Windows refuses to shorten a file while a view of it is mapped; Linux lets the file go, and the
@@ -144,10 +146,6 @@ struct CutRow {
     std::string name;
     std::uint64_t cut_to;  // as a share of the file, in 1/1000
 };
-
-void PrintTo(const CutRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const CutRow kCutRows[] = {
     {"ToNothing", 0},      // the view being read loses every page
@@ -329,8 +327,7 @@ TEST_P(CutShortTest, LoadFailsAndChangesNoCell) {
     EXPECT_FALSE(heard);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CutShortTest, ::testing::ValuesIn(kCutRows),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, CutShortTest, ::testing::ValuesIn(kCutRows), test::RowName());
 
 // The load pass as the window runs it, on a file a second thread cuts in half at a moment it
 // cannot choose: before the load, while it reads, or after it. Whichever it was, the load is whole:

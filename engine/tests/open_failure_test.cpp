@@ -21,6 +21,7 @@
 #include "engine/option_scanner.h"
 #include "engine/random_access_file.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 
 namespace kevo {
@@ -28,6 +29,7 @@ namespace {
 
 using test::CellText;
 using test::FullChain;
+using test::PrintTo;
 using test::SetCells;
 using test::TempFolder;
 
@@ -39,10 +41,6 @@ struct OpenRow {
     std::function<std::filesystem::path(const TempFolder&)> make;
     PassStatus status;
 };
-
-void PrintTo(const OpenRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 #ifdef _WIN32
 // A named pipe whose server waits for a client, so that opening its name connects. Pipes have
@@ -128,8 +126,7 @@ TEST_P(OpenFailureTest, SaveFailsAndCreatesNoFile) {
     EXPECT_EQ(std::filesystem::exists(path), existed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OpenFailureTest, ::testing::ValuesIn(kOpenRows),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, OpenFailureTest, ::testing::ValuesIn(kOpenRows), test::RowName());
 
 #ifdef _WIN32
 // What keeps a file from being read on Windows: another program holds it open and shares it with
@@ -177,10 +174,6 @@ struct ErrorRow {
     PassStatus status;
 };
 
-void PrintTo(const ErrorRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class OpenErrorTest : public ::testing::TestWithParam<ErrorRow> {};
 
 TEST_P(OpenErrorTest, MeansThisForAPass) {
@@ -206,8 +199,7 @@ const ErrorRow kErrorRows[] = {
     {"Busy", std::errc::device_or_resource_busy, PassStatus::AccessDenied},
 };
 
-INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest, ::testing::ValuesIn(kErrorRows),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorTest, ::testing::ValuesIn(kErrorRows), test::RowName());
 
 #ifdef _WIN32
 // The codes CreateFileW fails with, as the Windows branch hands them on. (A file held by another
@@ -217,10 +209,6 @@ struct WindowsErrorRow {
     DWORD code;
     PassStatus status;
 };
-
-void PrintTo(const WindowsErrorRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class WindowsOpenErrorTest : public ::testing::TestWithParam<WindowsErrorRow> {};
 
@@ -238,7 +226,7 @@ const WindowsErrorRow kWindowsErrorRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, WindowsOpenErrorTest, ::testing::ValuesIn(kWindowsErrorRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 #endif
 
 TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {

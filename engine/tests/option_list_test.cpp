@@ -8,6 +8,7 @@
 #include "engine/option_list.h"
 #include "engine/testing/memory_file.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 
 namespace kevo {
 namespace {
@@ -17,6 +18,7 @@ using test::Entry;
 using test::FullChain;
 using test::MemoryFile;
 using test::PadLocks;
+using test::PrintTo;
 
 // Scripts call the options by these names, and each must reach its own key.
 TEST(OptionListTest, EachNameReachesItsKey) {
@@ -74,10 +76,6 @@ struct PresenceRow {
     std::string presence;
 };
 
-void PrintTo(const PresenceRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 std::string Letters(const OptionPresence& presence) {
     std::string letters;
     for (const Presence p : presence) {
@@ -119,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"RepeatEndingInALetterStillHeld", ChainToPadLock('0') + PadLocks("1x"),
          "hhhhaaahhhhhhhhha"},
     }),
-    [](const auto& info) { return info.param.name; });
+    test::RowName());
 
 }  // namespace
 }  // namespace kevo

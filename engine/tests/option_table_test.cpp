@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "engine/option_table.h"
+#include "testing/named_rows.h"
 
 namespace kevo {
 namespace {
+
+using test::PrintTo;
 
 const OptionKey& KeyNamed(std::string_view text) {
     for (const OptionKey& key : OptionKeys) {
@@ -114,10 +117,6 @@ struct BooleanRow {
     bool used;
 };
 
-void PrintTo(const BooleanRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class BooleanDecodeTest : public ::testing::TestWithParam<BooleanRow> {};
 
 TEST_P(BooleanDecodeTest, SetsTheTargetCell) {
@@ -138,17 +137,13 @@ const BooleanRow kBooleanRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Digits, BooleanDecodeTest, ::testing::ValuesIn(kBooleanRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 struct MapFilterRow {
     std::string name;
     char digit;
     std::string cells;  // My plane, Allied units, Enemy units after decoding from "010"
 };
-
-void PrintTo(const MapFilterRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class MapFilterDecodeTest : public ::testing::TestWithParam<MapFilterRow> {};
 
@@ -169,7 +164,7 @@ const MapFilterRow kMapFilterRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Digits, MapFilterDecodeTest, ::testing::ValuesIn(kMapFilterRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST(EncodeValueTest, MapFilterDigitIsTheSumOfItsBits) {
     const OptionKey& key = KeyNamed("AwacsViewFilter");

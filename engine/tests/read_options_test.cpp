@@ -14,6 +14,7 @@
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 
 namespace kevo {
@@ -28,6 +29,7 @@ using test::kAllOn;
 using test::KeyRow;
 using test::MemoryFile;
 using test::PadLocks;
+using test::PrintTo;
 using test::SetCells;
 using test::TempFolder;
 
@@ -37,10 +39,6 @@ struct LoadRow {
     std::string before;  // the cells before the load, as CellText writes them
     std::string after;
 };
-
-void PrintTo(const LoadRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<LoadRow> LoadRows() {
     std::vector<LoadRow> rows = {
@@ -109,8 +107,7 @@ TEST_P(LoadPassTest, SetsTheCellsOfTheKeysMet) {
     EXPECT_EQ(TempFolder::ReadBytes(file), row.bytes) << "the load pass wrote to the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadPassTest, ::testing::ValuesIn(LoadRows()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, LoadPassTest, ::testing::ValuesIn(LoadRows()), test::RowName());
 
 TEST(LoadPassTest, CountsEveryKeyMetAndTheValuesUsed) {
     // PadLock four times, once with a letter; MiniHUD with the first letter of the next key where

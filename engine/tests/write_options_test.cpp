@@ -15,6 +15,7 @@
 #include "engine/testing/plain_scanner.h"
 #include "file_generator.h"
 #include "option_files.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 #include "testing/write_access.h"
 
@@ -30,6 +31,7 @@ using test::kAllOn;
 using test::KeyRow;
 using test::MemoryFile;
 using test::PadLocks;
+using test::PrintTo;
 using test::SetCells;
 using test::TempFolder;
 
@@ -39,10 +41,6 @@ struct SaveRow {
     std::string cells;   // the cells saved, as CellText writes them
     std::string after;   // the whole file after the save
 };
-
-void PrintTo(const SaveRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<SaveRow> SaveRows() {
     const std::string up_to_external_view =
@@ -93,8 +91,7 @@ TEST_P(SavePassTest, ChangesOnlyTheValueDigitsOfTheKeysMet) {
     EXPECT_EQ(CellText(state), row.cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SavePassTest, ::testing::ValuesIn(SaveRows()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, SavePassTest, ::testing::ValuesIn(SaveRows()), test::RowName());
 
 TEST(SavePassTest, LoadThenSaveKeepsZerosAndOnesAndRewritesOtherDigitsAsZero) {
     TempFolder folder;
@@ -228,10 +225,6 @@ struct FaultRow {
     PassStatus status;
 };
 
-void PrintTo(const FaultRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class SaveFaultTest : public ::testing::TestWithParam<FaultRow> {};
 
 TEST_P(SaveFaultTest, EveryFailureIsReported) {
@@ -264,8 +257,7 @@ const FaultRow kFaultRows[] = {
     {"CloseFails", MemoryFile::Fault::CloseError, 0, PassStatus::WriteFailed},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaultRows),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaultRows), test::RowName());
 
 // The digits of each chunk are written once the scan has passed it, so a read that fails part
 // way leaves the keys of the chunks before it with their new digits and the rest as they were:
@@ -301,10 +293,6 @@ struct OutsideChangeRow {
     std::string (*change)(const std::string& before);
     PassStatus status;
 };
-
-void PrintTo(const OutsideChangeRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const OutsideChangeRow kOutsideChangeRows[] = {
     {"CutShort", [](const std::string& before) { return before.substr(0, before.size() / 2); },
@@ -347,7 +335,7 @@ TEST_P(SaveOutsideChangeTest, WritesOnlyWhereTheFileStillHoldsTheDigitsItRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveOutsideChangeTest, ::testing::ValuesIn(kOutsideChangeRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 // Whenever the other program cuts the file short, the save never grows it back, and the only
 // bytes it changes are digits, each written over a digit.

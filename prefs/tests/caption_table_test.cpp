@@ -12,10 +12,12 @@
 #include "prefs/caption_table.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
+#include "testing/named_rows.h"
 
 namespace kevo {
 namespace {
 
+using test::PrintTo;
 using test::RecordingSink;
 
 // Every caption set writes all twenty-five targets of the window.
@@ -26,10 +28,6 @@ struct ApplyRow {
     std::function<void(Preferences&)> apply;
     Language language;
 };
-
-void PrintTo(const ApplyRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 // The three procedures named after their languages, and ApplyLanguage for every language.
 std::vector<ApplyRow> ApplyRows() {
@@ -68,7 +66,7 @@ TEST_P(ApplyLanguageTest, WritesACompleteSetAndLeavesLanguageNameToTheCaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ApplyLanguageTest, ::testing::ValuesIn(ApplyRows()),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 TEST(ApplyLanguageTest, DefaultLanguageIsRussianByNameAndCaptions) {
     RecordingSink sink;
@@ -131,10 +129,6 @@ struct TextRow {
     std::string_view text;
 };
 
-void PrintTo(const TextRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const TextRow kTextRows[] = {
     {"UkrainianRadioAssistSpelledRight", Language::Ukrainian, "Label22", "Радіо асистент"},
     {"RussianRadioAssist", Language::Russian, "Label22", "Радио ассистент"},
@@ -165,8 +159,7 @@ TEST_P(CaptionTextTest, TargetReceivesItsText) {
     EXPECT_EQ(seen, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CaptionTextTest, ::testing::ValuesIn(kTextRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, CaptionTextTest, ::testing::ValuesIn(kTextRows), test::RowName());
 
 }  // namespace
 }  // namespace kevo

@@ -21,12 +21,14 @@
 #include "prefs/caption_table.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 
 namespace kevo {
 namespace {
 
 using namespace std::string_literals;
+using test::PrintTo;
 using test::RecordingSink;
 using test::TempFolder;
 
@@ -65,10 +67,6 @@ struct LoadRow {
     std::string start_folder;
     Language language;
 };
-
-void PrintTo(const LoadRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<LoadRow> LoadRows() {
     const std::string path = "C:\\Games\\Missions\\Dogfight.mis";
@@ -150,17 +148,13 @@ TEST_P(LoadPreferencesTest, TakesPathAndLanguageByLineNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadPreferencesTest, ::testing::ValuesIn(LoadRows()),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 // A load that fails before line 3 is taken keeps the path of an earlier load.
 struct KeepRow {
     std::string name;
     void (*prepare)(const std::filesystem::path& file);
 };
-
-void PrintTo(const KeepRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const KeepRow kKeepRows[] = {
     {"NoFile", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
@@ -202,7 +196,7 @@ TEST_P(LoadKeepsPathTest, FailedLoadFallsBackToRussianAndKeepsEarlierPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, LoadKeepsPathTest, ::testing::ValuesIn(kKeepRows),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 #ifndef _WIN32
 // Runs the call on a thread of its own and gives it a while. A call that blocks for good ends the
@@ -226,10 +220,6 @@ struct SpecialFileRow {
     const char* name;
     void (*make)(const std::filesystem::path& file);
 };
-
-void PrintTo(const SpecialFileRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 // Opening a pipe waits for a writer, and a device such as /dev/zero never ends.
 const SpecialFileRow kSpecialFileRows[] = {
@@ -261,7 +251,7 @@ TEST_P(LoadSpecialFileTest, CountsAsNoFileWithoutWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadSpecialFileTest, ::testing::ValuesIn(kSpecialFileRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 TEST(LoadSpecialFileTest, LinkToAFileReadsTheFile) {
     TempFolder program;
@@ -283,10 +273,6 @@ struct SourceRow {
     int user_file_age_seconds;  // how much older than the program folder's file
     const char* expected_path;
 };
-
-void PrintTo(const SourceRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 // The user folder holds a file only while saves go there, so its file, where there is one, holds
 // the last save; the dates do not count.
@@ -329,7 +315,7 @@ TEST_P(LoadSourceTest, ReadsTheUserFolderFileWhereThereIsOneElseTheProgramFolder
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LoadSourceTest, ::testing::ValuesIn(kSourceRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 }  // namespace
 }  // namespace kevo

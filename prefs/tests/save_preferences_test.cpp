@@ -14,6 +14,7 @@
 #include "prefs/file_replace.h"
 #include "prefs/preferences.h"
 #include "recording_sink.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
 #include "testing/write_access.h"
 
@@ -21,6 +22,7 @@ namespace kevo {
 namespace {
 
 using namespace std::string_literals;
+using test::PrintTo;
 using test::RecordingSink;
 using test::TempFolder;
 
@@ -57,10 +59,6 @@ struct RoundTripRow {
     std::string path_stored;
     Language language;
 };
-
-void PrintTo(const RoundTripRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<RoundTripRow> RoundTripRows() {
     const std::string old = ExpectedFile("/a/much/longer/old/path/to/a/mission.mis", "Ukrainian") +
@@ -119,17 +117,13 @@ TEST_P(SaveRoundTripTest, WritesSevenLinesExactlyAndReadsThemBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveRoundTripTest, ::testing::ValuesIn(RoundTripRows()),
-                         [](const auto& info) { return info.param.name; });
+                         test::RowName());
 
 // Program folders that refuse a new file whoever runs the test.
 struct RefusingRow {
     const char* name;
     void (*make)(const std::filesystem::path& folder);
 };
-
-void PrintTo(const RefusingRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const RefusingRow kRefusingRows[] = {
     {"ProgramFolderMissing", [](const std::filesystem::path&) {}},
@@ -174,7 +168,7 @@ TEST_P(SaveFallbackTest, FailsWhenUserFolderCannotBeMadeEither) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, SaveFallbackTest, ::testing::ValuesIn(kRefusingRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 TEST(UnprivilegedPreferencesTest, ReadOnlyProgramFolderSendsTheSaveToTheUserFolder) {
     TempFolder program;
@@ -299,10 +293,6 @@ struct CarriageReturnRow {
     std::string expected_line_3;
 };
 
-void PrintTo(const CarriageReturnRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const CarriageReturnRow kCarriageReturnRows[] = {
     {"NothingRecordedBefore", std::nullopt, ""},
     {"KeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"), "/first.mis"},
@@ -341,7 +331,7 @@ TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguag
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveCarriageReturnTest, ::testing::ValuesIn(kCarriageReturnRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 // After a successful save the next start reads what it wrote, whatever the file dates say.
 TEST(SaveThenLoadTest, SaveIntoProgramFolderIsReadBackOverAUserFolderFileDatedAhead) {
@@ -387,10 +377,6 @@ struct DecisionRow {
     std::optional<std::filesystem::path> expected;
 };
 
-void PrintTo(const DecisionRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const DecisionRow kDecisionRows[] = {
     {"SavedInProgramFolder", ReplaceResult::Replaced, "/home/u/.config/kevo", std::nullopt},
     {"ProgramFolderRefusesNewFile", ReplaceResult::CannotCreate, "/home/u/.config/kevo",
@@ -407,7 +393,7 @@ TEST_P(FallbackFolderTest, OnlyARefusingProgramFolderSendsTheSaveOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, FallbackFolderTest, ::testing::ValuesIn(kDecisionRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 }  // namespace
 }  // namespace kevo

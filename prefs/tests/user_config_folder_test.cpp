@@ -10,9 +10,12 @@
 #include <string>
 
 #include "prefs/preferences.h"
+#include "testing/named_rows.h"
 
 namespace kevo {
 namespace {
+
+using test::PrintTo;
 
 #ifdef _WIN32
 // On Windows the folder comes from APPDATA, read as wide characters so that a user name outside
@@ -22,10 +25,6 @@ struct AppDataRow {
     const wchar_t* app_data;  // nullptr: unset
     const wchar_t* expected;
 };
-
-void PrintTo(const AppDataRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const AppDataRow kAppDataRows[] = {
     {"AppDataSet", L"C:\\Users\\u\\AppData\\Roaming", L"C:\\Users\\u\\AppData\\Roaming\\KEVO"},
@@ -66,7 +65,7 @@ TEST_P(UserConfigFolderTest, IsKevoInTheRoamingApplicationData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, UserConfigFolderTest, ::testing::ValuesIn(kAppDataRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 #else
 struct FolderRow {
     const char* name;
@@ -74,10 +73,6 @@ struct FolderRow {
     const char* home;             // nullptr: unset
     const char* expected;
 };
-
-void PrintTo(const FolderRow& row, std::ostream* out) {
-    *out << row.name;
-}
 
 const FolderRow kFolderRows[] = {
     {"XdgConfigHomeSet", "/x/conf", "/home/u", "/x/conf/kevo"},
@@ -129,7 +124,7 @@ TEST_P(UserConfigFolderTest, FollowsTheBaseDirectoryRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, UserConfigFolderTest, ::testing::ValuesIn(kFolderRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());
 
 #endif
 
