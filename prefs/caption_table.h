@@ -19,7 +19,8 @@ struct CaptionRow {
 inline constexpr auto CaptionTable = [] {
     constexpr CaptionKind kCaption = CaptionKind::Caption;
     constexpr CaptionKind kToolTip = CaptionKind::ToolTip;
-    return std::to_array<CaptionRow>({
+    // A plain array first, so that the compiler names the line of a row that lacks a text.
+    const CaptionRow rows[] = {
         {{"Label1", kCaption}, {"Фильтры карты:", "Фільтри карти:", "Map view filter:"}},
         {{"Label2", kCaption}, {"Путь к файлу:", "Шлях до файлу:", "Path to file:"}},
         {{"Label8", kCaption}, {"Виды:", "Види:", "Views:"}},
@@ -47,7 +48,8 @@ inline constexpr auto CaptionTable = [] {
         {{"Picture6", kToolTip}, {"О программе", "Про програму", "About"}},
         {{"Picture7", kToolTip}, {"Выход", "Вихід", "Exit"}},
         {{"DialogTitle", CaptionKind::DialogTitle}, {"Открыть файл", "Відкрити файл", "Open file"}},
-    });
+    };
+    return std::to_array(rows);
 }();
 
 static_assert(
