@@ -8,7 +8,9 @@ namespace kevo::test {
 
 // A row of a table of test cases that carries the name of its case.
 template <typename Row>
-concept NamedRow = requires(const Row& row) { std::string_view(row.name); };
+concept NamedRow = requires(const Row& row) {
+    std::string_view(row.name);
+};
 
 // GoogleTest shows a row, in a failure, by its name. It looks for PrintTo beside the row's type:
 // a test file takes this one in with `using test::PrintTo;` where its rows are declared.
