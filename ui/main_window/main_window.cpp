@@ -2,20 +2,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
 #include <QStringList>
+#include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -77,6 +83,24 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A drag is for this window when it carries a file of this machine.
+bool carriesLocalFile(const QList<QUrl>& urls) {
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The file stays where it lies: a drop taken as a move would have its source delete it.
+bool takeAsCopy(QDropEvent& event) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            event.setDropAction(action);
+            event.accept();
+            return true;
+        }
+    }
+    event.ignore();
+    return false;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(PlatformServices& services, std::filesystem::path programFolder,
@@ -99,6 +123,8 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setWindowTitle(QStringLiteral("KEVO"));
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // A file dropped anywhere on the window opens; its controls take no drops of their own.
+    setAcceptDrops(true);
     setFont(designedFont());
     QPalette labels = palette();
     labels.setColor(QPalette::WindowText, Qt::white);
@@ -242,12 +268,24 @@ Language MainWindow::currentLanguage() const {
 }
 
 void MainWindow::openFile() {
-    // Shown and stored the way the system writes paths: with backslashes on Windows.
-    const QString path = QDir::toNativeSeparators(m_services.getOpenFileName(
-        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters));
-    if (path.isEmpty()) {
-        return;
+    const QString chosen = m_services.getOpenFileName(
+        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters);
+    if (!chosen.isEmpty()) {
+        openPath(chosen);
     }
+}
+
+void MainWindow::openFiles(const QStringList& files) {
+    if (files.size() > 1) {
+        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
+    } else if (files.size() == 1) {
+        openPath(files.front());
+    }
+}
+
+void MainWindow::openPath(const QString& chosen) {
+    // Shown and stored the way the system writes paths: with backslashes on Windows.
+    const QString path = QDir::toNativeSeparators(chosen);
     const std::filesystem::path file = systemPath(path);
     const PassResult result = withWaitCursor([&] { return ReadOptions(file, m_state); });
     if (!result.ok()) {
@@ -311,6 +349,24 @@ void MainWindow::refreshFailureDisplay() {
     m_pathBox.setToolTip(m_failure ? describeFailure(language, *m_failure) : QString());
     m_pathBox.setPlaceholderText(m_failure ? failureHeadline(language, m_failure->action)
                                            : QString());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLocalFile(event->mimeData()->urls())) {
+        takeAsCopy(*event);
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!carriesLocalFile(urls) || !takeAsCopy(*event)) {
+        return;
+    }
+    // Whatever else comes with the file counts as one more, so that such a drop opens nothing.
+    QStringList files;
+    std::transform(urls.begin(), urls.end(), std::back_inserter(files),
+                   [](const QUrl& url) { return url.toLocalFile(); });
+    openFiles(files);
 }
 
 void MainWindow::paintEvent(QPaintEvent* /*event*/) {

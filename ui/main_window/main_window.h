@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -51,9 +52,16 @@ public:
     const Preferences& preferences() const { return m_preferences; }
     const QString& dialogTitle() const { return m_dialogTitle; }
 
+    // Opens a file given from outside the open dialog (the command line, a later start, a drop)
+    // as if it had been chosen in the dialog. Several files open none and say so in the path box;
+    // an empty list does nothing.
+    void openFiles(const QStringList& files);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void findTogglesAndCaptions();
@@ -69,6 +77,7 @@ private:
     Language currentLanguage() const;
 
     void openFile();
+    void openPath(const QString& chosen);
     void saveFile();
     void showAbout();
     void PlaceAboutWindow(QWidget& about) const;
