@@ -25,7 +25,7 @@ test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils imagemagick
-    desktop-file-utils appstream
+    desktop-file-utils appstream shared-mime-info openbox
     ripgrep dpkg-dev file python3 python3-fonttools
     groff-base bash-completion
 )
