@@ -9,6 +9,9 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace kevo {
 
@@ -138,6 +141,11 @@ bool SingleInstance::handOver(const QStringList& files, std::chrono::millisecond
         }
         QThread::msleep(50);
     }
+#ifdef Q_OS_WIN
+    // Windows lets only the program the user just started bring a window to the front: this one,
+    // which hands that right on to the copy it is reaching.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
     socket.write(handOverMessage(files));
     while (socket.bytesAvailable() == 0) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(remainingMs(deadline))) {

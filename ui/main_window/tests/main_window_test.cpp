@@ -660,7 +660,9 @@ void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
     QCOMPARE(window.fileLoaded(), 1);
     QCOMPARE(pathBox->text(), shownPath(file));
     QVERIFY(pathBox->toolTip().isEmpty());
-    QCOMPARE(text(window.preferences().CurrentPath()), shownPath(file));
+    // Kept as bytes: on Windows in the ANSI code page, which lacks most of the name's letters.
+    QCOMPARE(QByteArray::fromStdString(window.preferences().CurrentPath()),
+             QFile::encodeName(shownPath(file)));
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image21") == 0 ? kOn : kOff), row.lamp);
     }
