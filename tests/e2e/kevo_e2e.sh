@@ -13,7 +13,7 @@ readonly kevo_binary=$1
 readonly output_folder=$2
 
 windows=false
-tools=(xvfb-run xdotool xprop import convert cmp)
+tools=(xvfb-run xdotool xprop xmessage openbox import convert cmp)
 if [[ $kevo_binary == *.exe ]]; then
     windows=true
     tools+=(wine winepath)
@@ -305,7 +305,6 @@ window_state() {
 # Under a window manager, a second start without a file brings the window back from the task
 # bar, and from behind another window, to the top, and on Linux gives it the focus.
 step_second_copy_brings_window_to_front() {
-    command -v openbox >/dev/null || fail "openbox is not installed"
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
     timeout 20 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do
