@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStringList>
 #include <QUrl>
@@ -64,11 +65,13 @@ QRegion roundedWindowRegion(QSize size) {
     return QRegion(0, 0, right, bottom).subtracted(cornerSquares).united(cornerEllipses);
 }
 
-// Runs a pass over the file with the wait pointer showing.
-PassResult withWaitCursor(const std::function<PassResult()>& pass) {
+// Runs a pass over the file with the wait pointer showing; running holds true meanwhile.
+PassResult withWaitCursor(bool& running, const std::function<PassResult()>& pass) {
+    const QScopedValueRollback<bool> during(running, true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Lets the pointer change and pending repaints show before the pass keeps the loop busy.
-    // Input stays queued, so no second click can start while the pass runs.
+    // Input stays queued, so no second click can start while the pass runs; a file handed over
+    // by a later start waits for the pass too (openFiles).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const PassResult result = pass();
     QGuiApplication::restoreOverrideCursor();
@@ -276,6 +279,13 @@ void MainWindow::openFile() {
 }
 
 void MainWindow::openFiles(const QStringList& files) {
+    if (m_passRunning) {
+        // Come while a pass lets the screen catch up: opened once the pass is done, so that the
+        // pass ends on the file and the options it began with.
+        QMetaObject::invokeMethod(
+            this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
+        return;
+    }
     if (files.size() > 1) {
         showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
     } else if (files.size() == 1) {
@@ -287,7 +297,8 @@ void MainWindow::openPath(const QString& chosen) {
     // Shown and stored the way the system writes paths: with backslashes on Windows.
     const QString path = QDir::toNativeSeparators(chosen);
     const std::filesystem::path file = systemPath(path);
-    const PassResult result = withWaitCursor([&] { return ReadOptions(file, m_state); });
+    const PassResult result =
+        withWaitCursor(m_passRunning, [&] { return ReadOptions(file, m_state); });
     if (!result.ok()) {
         // A failed load changes nothing: the path, the options and FileLoaded stay as they were.
         showFailure({Failure::Action::Open, result.status, result.error});
@@ -304,7 +315,8 @@ void MainWindow::saveFile() {
     if (m_fileLoaded != 1) {
         return;
     }
-    const PassResult result = withWaitCursor([&] { return WriteOptions(m_openedFile, m_state); });
+    const PassResult result =
+        withWaitCursor(m_passRunning, [&] { return WriteOptions(m_openedFile, m_state); });
     if (!result.ok()) {
         // The last path is recorded only for a file that really took the options.
         showFailure({Failure::Action::Save, result.status, result.error});

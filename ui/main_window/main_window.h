@@ -111,6 +111,8 @@ private:
     Preferences m_preferences;
     QString m_dialogTitle;
     int m_fileLoaded = 0;
+    // True while a load or save pass runs, which lets pending window messages through once.
+    bool m_passRunning = false;
     // The file the last open loaded, as the system names it, which the save pass writes. The
     // preferences' CurrentPath holds the same path as bytes; on Windows those are in the ANSI
     // code page, which may lack some of its characters.

@@ -151,6 +151,7 @@ private slots:
     void dragWithoutALocalFileIsRefused();
     void dropIsNeverTakenAsAMove_data();
     void dropIsNeverTakenAsAMove();
+    void fileHandedOverDuringASaveOpensAfterIt();
     void openToggleSaveCycle();
     void saveWritesTheOpenedFileWhateverItsName();
     void languageSwitchChangesAllTargets();
@@ -782,6 +783,34 @@ void MainWindowTest::dropIsNeverTakenAsAMove() {
     }
     QCOMPARE(window.fileLoaded(), opens ? 1 : 0);
     QVERIFY(QFileInfo::exists(file));
+}
+
+void MainWindowTest::fileHandedOverDuringASaveOpensAfterIt() {
+    MainWindow& window = startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QString first = optionFile(QStringLiteral("first.mis"), missionFile({}));
+    // A boolean "2" reads as off, which a save of this file would write as "0".
+    const QByteArray secondBytes = missionFile({{"Immortal", '2'}});
+    const QString second = optionFile(QStringLiteral("second.mis"), secondBytes);
+    open(first);
+    click("Image8");  // External view on
+
+    // A later start hands its file over while the save lets the screen catch up before its pass.
+    bool handedOver = false;
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+            handedOver = true;
+            window.openFiles({second});
+        },
+        Qt::QueuedConnection);
+    click(kSaveButton);
+    QVERIFY(handedOver);
+    QCOMPARE(readAll(first), missionFile({{"ExternalView", '1'}}));
+    QCOMPARE(readAll(second), secondBytes);
+    QTRY_COMPARE(pathBox->text(), shownPath(second));
+    QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 0), kOff);
+    QCOMPARE(readAll(second), secondBytes);
 }
 
 void MainWindowTest::openToggleSaveCycle() {
