@@ -227,7 +227,7 @@ void AboutWindow::connectLink(ClickableLabel& label, const QUrl& url) {
 // The card's own background drags it too, with the same drag state as its labels.
 void AboutWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    m_drag.press(event->position());
+    m_drag.press(event->position(), event->button());
 }
 
 void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
