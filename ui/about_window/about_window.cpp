@@ -210,6 +210,9 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
 }
 
 void AboutWindow::connectCloseButton() {
+    // Like the card's other texts, in English whatever the main window's language; it also names
+    // the button to assistive technology.
+    m_closeButton.setToolTip(QStringLiteral("Close"));
     // The button sinks and comes back as every picture button does; it also looks pressed
     // meanwhile.
     connect(&m_closeButton, &ClickableLabel::pressed, this,

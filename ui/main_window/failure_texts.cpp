@@ -9,8 +9,8 @@ namespace kevo {
 
 namespace {
 
-// No switch has a default: an action, a status or a presence added later stops the build until it is
-// given its words here in every language.
+// No switch has a default: an action, a status or a presence added later stops the build until it
+// is given its words here in every language.
 
 LanguageTexts headline(Failure::Action action) {
     switch (action) {

@@ -5,12 +5,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
-#include <QKeySequence>
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>

@@ -265,8 +265,15 @@ inline constexpr auto kButtonTips = std::to_array<ButtonTipRow>({
 // The order in which Tab moves the keyboard focus: the option lamps in the order of their rows,
 // then the buttons; Shift+Tab goes back.
 inline constexpr auto kButtonTabOrder = std::to_array<const char*>({
-    kOpenButton, kSaveButton, kAboutButton, kExitButton, "Image16", "Image18", "Image19",
-    kMinimizeButton, kCloseButton,
+    kOpenButton,
+    kSaveButton,
+    kAboutButton,
+    kExitButton,
+    "Image16",
+    "Image18",
+    "Image19",
+    kMinimizeButton,
+    kCloseButton,
 });
 
 // Every control of the window as a row of one table, in creation order.
@@ -323,9 +330,8 @@ static_assert(
         };
         for (const ControlRow& control : kWindowRows) {
             const bool button = control.press != Press::None;
-            int tips = count(control.name, kButtonTips, [](const ButtonTipRow& row) {
-                return row.control;
-            });
+            int tips = count(control.name, kButtonTips,
+                             [](const ButtonTipRow& row) { return row.control; });
             tips += count(control.name, kLanguageButtonRows,
                           [](const LanguageButtonRow& row) { return row.name; });
             for (const CaptionRow& caption : CaptionTable) {

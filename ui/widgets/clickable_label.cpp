@@ -55,8 +55,8 @@ public:
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleWidget::text(kind);
         if (kind == QAccessible::Name && text.isEmpty()) {
-            text = label().role() == ClickableLabel::Role::Plain ? label().text()
-                                                                 : label().toolTip();
+            text =
+                label().role() == ClickableLabel::Role::Plain ? label().text() : label().toolTip();
         }
         return text;
     }

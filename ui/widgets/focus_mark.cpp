@@ -74,9 +74,9 @@ void FocusMark::paintEvent(QPaintEvent* /*event*/) {
     QPainterPath ring;
     ring.addRoundedRect(QRectF(rect()), kOuterRadius, kOuterRadius);
     QPainterPath inside;
-    inside.addRoundedRect(QRectF(rect().adjusted(kRingPixels, kRingPixels, -kRingPixels,
-                                                 -kRingPixels)),
-                          kInnerRadius, kInnerRadius);
+    inside.addRoundedRect(
+        QRectF(rect().adjusted(kRingPixels, kRingPixels, -kRingPixels, -kRingPixels)), kInnerRadius,
+        kInnerRadius);
     painter.fillPath(ring.subtracted(inside), QColor(kRingColor));
 }
 
