@@ -249,6 +249,11 @@ void MainWindow::connectKeyboard() {
     m_pathBox.setReadOnly(true);
     m_pathBox.setFocusPolicy(Qt::ClickFocus);
 
+    // The window itself holds the focus until Tab gives it to the first option, so that no key
+    // acts on a control before the focus mark shows where the keyboard is.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
+
     QWidget* previous = nullptr;
     const auto chain = [this, &previous](QWidget& next) {
         next.setFocusPolicy(Qt::TabFocus);

@@ -174,6 +174,7 @@ private slots:
     void absentNoteFollowsTheLanguage();
     void keyShortcuts();
     void shortcutsWaitWhileTheCardIsShown();
+    void keysActOnNothingBeforeTheFirstTab();
     void tabOrderRunsThroughOptionsThenButtons();
     void tabSkipsAbsentOptions();
     void keysPressTheFocusedControl();
@@ -1131,6 +1132,23 @@ void MainWindowTest::shortcutsWaitWhileTheCardIsShown() {
     QVERIFY(m_services->openRequests.isEmpty());
     QCOMPARE(window.findChildren<QDialog*>(QStringLiteral("Form2")).size(), 1);
     QVERIFY(window.isVisible());
+}
+
+void MainWindowTest::keysActOnNothingBeforeTheFirstTab() {
+    MainWindow& window = startWindow();
+    activate();
+    QCOMPARE(QApplication::focusWidget(), &window);
+    for (const int pressed : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        key(pressed);
+    }
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOff), row.lamp);
+    }
+    QVERIFY(window.findChild<QDialog*>() == nullptr);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), QString::fromLatin1(kToggleRows.front().lamp));
+    key(Qt::Key_Space);
+    QVERIFY(lampShows(kToggleRows.front(), kOn));
 }
 
 void MainWindowTest::tabOrderRunsThroughOptionsThenButtons() {
