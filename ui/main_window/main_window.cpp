@@ -254,9 +254,10 @@ void MainWindow::connectKeyboard() {
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);
 
+    // The lamps and the buttons take the focus from Tab alone, a lamp only while its option can be
+    // changed; a click never gives them the focus.
     QWidget* previous = nullptr;
     const auto chain = [this, &previous](QWidget& next) {
-        next.setFocusPolicy(Qt::TabFocus);
         m_focusMark.watch(next);
         if (previous != nullptr) {
             setTabOrder(previous, &next);
