@@ -413,6 +413,16 @@ step_accessibility_bus() {
     start_kevo
     # The saved language is English.
     open_through_dialog "$lacking" '^Open file$'
+    # The first Tab marks the first option: how the window looks from the keyboard.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key Tab
+    sleep 0.5
+    screenshot kevo-main-window-absent.png
+    # The mark's two pixels left of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
+    local mark
+    mark=$(convert "$output_folder/kevo-main-window-absent.png" \
+        -format '%[pixel:p{14,105}] %[pixel:p{15,105}]' info:)
+    [ "$mark" = "srgb(255,184,61) srgb(255,184,61)" ] || fail "no focus mark beside Image8: $mark"
     local options=() caption
     for caption in "External view=off" "Map view=off" "Aircraft switching=off" \
         "External labels=off" "My plane=absent" "Allied units=absent" "Enemy units=absent" \
