@@ -1272,6 +1272,23 @@ void MainWindowTest::focusMarkShowsOnlyForTheKeyboard() {
     ringAround(kSaveButton);
     control(kCloseButton)->setFocus(Qt::TabFocusReason);
     ringAround(kCloseButton);  // in front of the title strip
+
+    // Sharp at 100 and 200 %: along its straight edges the ring covers whole device pixels, fully,
+    // and nothing beside them.
+    for (const int ratio : {1, 2}) {
+        QImage drawn(mark->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        mark->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int middle = drawn.height() / 2;
+        const int ring = 2 * ratio;
+        for (int x = 0; x < ring; ++x) {
+            QCOMPARE(drawn.pixel(x, middle), kRing);
+            QCOMPARE(drawn.pixel(drawn.width() - 1 - x, middle), kRing);
+        }
+        QCOMPARE(qAlpha(drawn.pixel(ring, middle)), 0);
+        QCOMPARE(qAlpha(drawn.pixel(drawn.width() - 1 - ring, middle)), 0);
+    }
 }
 
 void MainWindowTest::pathBoxTakesNoTyping() {
