@@ -1,10 +1,11 @@
 #include "ui/platform/single_instance.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QThread>
-#include <QtEndian>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -44,33 +45,9 @@ QString serverNameFor(const QString& lockFolder) {
 #endif
 }
 
-// A hand-over is the length of its text as 4 bytes, big-endian, then the text: the files in
-// UTF-8, each ended by a NUL, which no path holds. The copy that takes it answers with one byte.
-using Length = quint32;
-constexpr qint64 kLengthBytes = sizeof(Length);
-// Far more than any list of paths a start is given; a longer message is not a hand-over.
-constexpr Length kLongestText = 1 << 20;
-constexpr char kTaken = 'k';
-
-QByteArray handOverMessage(const QStringList& files) {
-    QByteArray text;
-    for (const QString& file : files) {
-        text += file.toUtf8() + '\0';
-    }
-    QByteArray message(kLengthBytes, Qt::Uninitialized);
-    qToBigEndian(static_cast<Length>(text.size()), message.data());
-    return message + text;
-}
-
-QStringList filesOf(const QByteArray& text) {
-    QStringList files;
-    qsizetype start = 0;
-    for (qsizetype end = text.indexOf('\0'); end >= 0; end = text.indexOf('\0', start)) {
-        files.append(QString::fromUtf8(text.mid(start, end - start)));
-        start = end + 1;
-    }
-    return files;
-}
+// A later copy says this and nothing more; the first answers with one byte and hangs up.
+constexpr QByteArrayView kWakeUp("kevo: come to the front\n");
+constexpr char kAwake = 'k';
 
 int remainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(deadline.remainingTime());
@@ -107,26 +84,23 @@ bool SingleInstance::tryLock() {
 void SingleInstance::serve(QLocalSocket& socket) {
     connect(&socket, &QLocalSocket::disconnected, &socket, &QObject::deleteLater);
     connect(&socket, &QLocalSocket::readyRead, this, [this, &socket] {
-        if (socket.bytesAvailable() < kLengthBytes) {
-            return;
-        }
-        const Length length = qFromBigEndian<Length>(socket.peek(kLengthBytes).constData());
-        if (length > kLongestText) {
+        const QByteArray heard = socket.peek(kWakeUp.size());
+        if (!kWakeUp.startsWith(heard)) {
             socket.abort();
             return;
         }
-        if (socket.bytesAvailable() < kLengthBytes + length) {
+        if (heard.size() < kWakeUp.size()) {
             return;
         }
-        socket.skip(kLengthBytes);
-        const QStringList files = filesOf(socket.read(length));
-        socket.write(&kTaken, 1);
+        // One wake-up a connection, whatever else the other side sends.
+        socket.disconnect(this);
+        socket.write(&kAwake, 1);
         socket.disconnectFromServer();
-        emit startedAgain(files);
+        emit startedAgain();
     });
 }
 
-bool SingleInstance::handOver(const QStringList& files, std::chrono::milliseconds patience) const {
+bool SingleInstance::wakeFirst(std::chrono::milliseconds patience) const {
     const QDeadlineTimer deadline(patience);
     QLocalSocket socket;
     // The first copy listens only once it holds the lock: a start just after it may find the lock
@@ -146,14 +120,14 @@ bool SingleInstance::handOver(const QStringList& files, std::chrono::millisecond
     // which hands that right on to the copy it is reaching.
     AllowSetForegroundWindow(ASFW_ANY);
 #endif
-    socket.write(handOverMessage(files));
+    socket.write(kWakeUp.data(), kWakeUp.size());
     while (socket.bytesAvailable() == 0) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(remainingMs(deadline))) {
             return false;
         }
     }
     char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == kTaken;
+    return socket.read(&answer, 1) == 1 && answer == kAwake;
 }
 
 }  // namespace kevo

@@ -20,16 +20,16 @@ namespace {
 
 // This test program also plays the other copy of KEVO, in a process of its own, since a copy
 // waits for the first to answer:
-//   single_instance_test --hold FOLDER          takes the lock, says "ready" and serves
-//   single_instance_test --hand-over FOLDER FILE...   hands the files over; 0 when taken
+//   single_instance_test --hold FOLDER   takes the lock, says "ready" and serves
+//   single_instance_test --wake FOLDER   wakes the copy that holds it; 0 when it answered
 const QString kHold = QStringLiteral("--hold");
-const QString kHandOver = QStringLiteral("--hand-over");
+const QString kWake = QStringLiteral("--wake");
 
 int playAnotherCopy(const QStringList& arguments) {
     const QString& role = arguments.at(1);
     SingleInstance copy(arguments.value(2));
-    if (role == kHandOver) {
-        return copy.handOver(arguments.mid(3)) ? 0 : 1;
+    if (role == kWake) {
+        return copy.wakeFirst() ? 0 : 1;
     }
     if (!copy.tryLock()) {
         return 2;
@@ -40,7 +40,7 @@ int playAnotherCopy(const QStringList& arguments) {
 }
 
 bool playsAnotherCopy(const QStringList& arguments) {
-    return arguments.size() >= 3 && (arguments.at(1) == kHold || arguments.at(1) == kHandOver);
+    return arguments.size() == 3 && (arguments.at(1) == kHold || arguments.at(1) == kWake);
 }
 
 std::unique_ptr<QProcess> startCopy(const QStringList& arguments) {
@@ -60,17 +60,15 @@ class SingleInstanceTest : public QObject {
 private slots:
     void secondCopyIsRefusedWhileTheFirstRuns();
     void lockOfAFinishedProcessIsStale();
-    void laterCopyHandsItsFilesToTheFirst_data();
-    void laterCopyHandsItsFilesToTheFirst();
+    void laterCopyWakesTheFirst();
     void killedCopyLeavesNothingThatBlocksTheNext();
-    void handOverThatIsNotTakenFails_data();
-    void handOverThatIsNotTakenFails();
+    void wakeUpThatIsNotAnsweredFails_data();
+    void wakeUpThatIsNotAnsweredFails();
     void junkIsRefused();
 
 private:
-    // Hands files over from another process to the copy of folder that this test holds.
-    void handOverFromAnotherProcess(SingleInstance& first, const QString& folder,
-                                    const QStringList& files);
+    // Wakes, from another process, the copy of folder that this test holds.
+    void wakeFromAnotherProcess(SingleInstance& first, const QString& folder);
 };
 
 void SingleInstanceTest::secondCopyIsRefusedWhileTheFirstRuns() {
@@ -111,34 +109,25 @@ void SingleInstanceTest::lockOfAFinishedProcessIsStale() {
     QVERIFY(next.tryLock());
 }
 
-void SingleInstanceTest::handOverFromAnotherProcess(SingleInstance& first, const QString& folder,
-                                                    const QStringList& files) {
+void SingleInstanceTest::wakeFromAnotherProcess(SingleInstance& first, const QString& folder) {
     QSignalSpy started(&first, &SingleInstance::startedAgain);
-    const std::unique_ptr<QProcess> later = startCopy(QStringList{kHandOver, folder} + files);
+    const std::unique_ptr<QProcess> later = startCopy({kWake, folder});
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kPatienceMs);
-    QCOMPARE(started.at(0).at(0).toStringList(), files);
     QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, kPatienceMs);
     QCOMPARE(later->exitStatus(), QProcess::NormalExit);
     QCOMPARE(later->exitCode(), 0);
+    // One start, one wake-up.
+    QCOMPARE(started.size(), 1);
 }
 
-void SingleInstanceTest::laterCopyHandsItsFilesToTheFirst_data() {
-    QTest::addColumn<QStringList>("files");
-    QTest::newRow("no file") << QStringList{};
-    QTest::newRow("one file, named in three alphabets")
-        << QStringList{QDir::tempPath() + QStringLiteral("/Місія ✈ Миссия mission.mis")};
-    QTest::newRow("two files") << QStringList{
-        QDir::tempPath() + QStringLiteral("/one.trk"),
-        QDir::tempPath() + QStringLiteral("/two files/two.mis")};
-}
-
-void SingleInstanceTest::laterCopyHandsItsFilesToTheFirst() {
-    QFETCH(QStringList, files);
+void SingleInstanceTest::laterCopyWakesTheFirst() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     SingleInstance first(folder.path());
     QVERIFY(first.tryLock());
-    handOverFromAnotherProcess(first, folder.path(), files);
+    wakeFromAnotherProcess(first, folder.path());
+    // And every later start again.
+    wakeFromAnotherProcess(first, folder.path());
 }
 
 void SingleInstanceTest::killedCopyLeavesNothingThatBlocksTheNext() {
@@ -158,10 +147,10 @@ void SingleInstanceTest::killedCopyLeavesNothingThatBlocksTheNext() {
 #endif
 
     QVERIFY(next.tryLock());
-    handOverFromAnotherProcess(next, folder.path(), {QStringLiteral("/after/the/crash.trk")});
+    wakeFromAnotherProcess(next, folder.path());
 }
 
-void SingleInstanceTest::handOverThatIsNotTakenFails_data() {
+void SingleInstanceTest::wakeUpThatIsNotAnsweredFails_data() {
     QTest::addColumn<bool>("firstRuns");
     // The first copy holds the lock, but its event loop is busy (here: never runs).
     QTest::newRow("first copy busy") << true;
@@ -169,7 +158,7 @@ void SingleInstanceTest::handOverThatIsNotTakenFails_data() {
     QTest::newRow("nobody listening") << false;
 }
 
-void SingleInstanceTest::handOverThatIsNotTakenFails() {
+void SingleInstanceTest::wakeUpThatIsNotAnsweredFails() {
     QFETCH(bool, firstRuns);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -178,7 +167,7 @@ void SingleInstanceTest::handOverThatIsNotTakenFails() {
         QVERIFY(first.tryLock());
     }
     SingleInstance later(folder.path());
-    QVERIFY(!later.handOver({QStringLiteral("/lost.mis")}, std::chrono::milliseconds(300)));
+    QVERIFY(!later.wakeFirst(std::chrono::milliseconds(300)));
 }
 
 void SingleInstanceTest::junkIsRefused() {
@@ -196,7 +185,7 @@ void SingleInstanceTest::junkIsRefused() {
     QCOMPARE(started.size(), 0);
 
     // The first copy still hears from later ones.
-    handOverFromAnotherProcess(first, folder.path(), {QStringLiteral("/after/junk.mis")});
+    wakeFromAnotherProcess(first, folder.path());
 }
 
 }  // namespace kevo
