@@ -98,8 +98,9 @@ PassResult withWaitCursor(bool& running, const std::function<PassResult()>& pass
     const QScopedValueRollback<bool> during(running, true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Lets the pointer change and pending repaints show before the pass keeps the loop busy.
-    // Input stays queued, so no second click can start while the pass runs; a file handed over
-    // by a later start waits for the pass too (openFiles).
+    // Input stays queued, so no second click can start while the pass runs. A drop is no input to
+    // the window system but a message between programs, which gets through: it waits for the pass
+    // too (openFiles).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const PassResult result = pass();
     QGuiApplication::restoreOverrideCursor();
@@ -408,10 +409,10 @@ void MainWindow::openFiles(const QStringList& files) {
             this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
         return;
     }
-    if (files.size() > 1) {
-        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
-    } else if (files.size() == 1) {
+    if (files.size() == 1) {
         openPath(files.front());
+    } else {
+        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
     }
 }
 

@@ -56,11 +56,6 @@ public:
     // What the last successful load found of each option; none before any file is loaded.
     const std::optional<OptionPresence>& presence() const { return m_presence; }
 
-    // Opens a file given from outside the open dialog (the command line, a later start, a drop)
-    // as if it had been chosen in the dialog. Several files open none and say so in the path box;
-    // an empty list does nothing.
-    void openFiles(const QStringList& files);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -88,6 +83,9 @@ private:
     void applyWindowTexts(Language language);
 
     void openFile();
+    // Opens the file of a drop as if it had been chosen in the dialog; a drop of several opens
+    // none and says so in the path box.
+    void openFiles(const QStringList& files);
     void openPath(const QString& chosen);
     void saveFile();
     void showAbout();

@@ -116,9 +116,8 @@ QImage pictureOf(const QWidget* control) {
 
 enum class Breakage { ReadOnly, Deleted, TurnedIntoFolder };
 
-// How a file reaches the window: the open dialog, the command line or a later start, or a drop
-// on one of its controls.
-enum class Route { Dialog, Given, DroppedOnPathBox, DroppedOnLamp, DroppedOnTitleStrip };
+// How a file reaches the window: the open dialog, or a drop on one of its controls.
+enum class Route { Dialog, DroppedOnPathBox, DroppedOnLamp, DroppedOnTitleStrip };
 
 // What became of a drag: whether the window took it when it came in and when it was let go, and
 // how.
@@ -189,7 +188,7 @@ private slots:
     void dragWithoutALocalFileIsRefused();
     void dropIsNeverTakenAsAMove_data();
     void dropIsNeverTakenAsAMove();
-    void fileHandedOverDuringASaveOpensAfterIt();
+    void fileDroppedDuringASaveOpensAfterIt();
     void openToggleSaveCycle();
     void saveWritesTheOpenedFileWhateverItsName();
     void languageSwitchChangesAllTargets();
@@ -338,9 +337,6 @@ void MainWindowTest::openBy(Route route, const QString& path) {
     switch (route) {
         case Route::Dialog:
             open(path);
-            return;
-        case Route::Given:
-            m_window->openFiles({path});
             return;
         case Route::DroppedOnPathBox:
             QVERIFY(drop(localFiles({path}), kPathBox).dropped);
@@ -716,7 +712,6 @@ void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
 void MainWindowTest::fileFromOutsideOpensAsFromTheDialog_data() {
     QTest::addColumn<Route>("route");
     QTest::newRow("open dialog") << Route::Dialog;
-    QTest::newRow("command line or later start") << Route::Given;
     QTest::newRow("dropped on the path box") << Route::DroppedOnPathBox;
     QTest::newRow("dropped on a lamp") << Route::DroppedOnLamp;
     QTest::newRow("dropped on the title strip") << Route::DroppedOnTitleStrip;
@@ -757,7 +752,6 @@ void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
 void MainWindowTest::severalFilesOpenNone_data() {
     QTest::addColumn<Route>("route");
     QTest::addColumn<bool>("withWebAddress");
-    QTest::newRow("given two") << Route::Given << false;
     QTest::newRow("two dropped") << Route::DroppedOnLamp << false;
     QTest::newRow("a file and a web address dropped") << Route::DroppedOnPathBox << true;
 }
@@ -776,13 +770,8 @@ void MainWindowTest::severalFilesOpenNone() {
         urls.append(QUrl::fromLocalFile(first));
     }
     const auto giveBoth = [&] {
-        if (route == Route::Given) {
-            window.openFiles({second, first});
-        } else {
-            const DropOutcome outcome =
-                drop(urls, route == Route::DroppedOnLamp ? "Image8" : kPathBox);
-            QVERIFY(outcome.dropped);
-        }
+        const DropOutcome outcome = drop(urls, route == Route::DroppedOnLamp ? "Image8" : kPathBox);
+        QVERIFY(outcome.dropped);
     };
 
     // Before any file the empty path box says so, in the chosen language.
@@ -864,7 +853,7 @@ void MainWindowTest::dropIsNeverTakenAsAMove() {
     QVERIFY(QFileInfo::exists(file));
 }
 
-void MainWindowTest::fileHandedOverDuringASaveOpensAfterIt() {
+void MainWindowTest::fileDroppedDuringASaveOpensAfterIt() {
     MainWindow& window = startWindow();
     const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
     const QString first = optionFile(QStringLiteral("first.mis"), missionFile({}));
@@ -874,17 +863,14 @@ void MainWindowTest::fileHandedOverDuringASaveOpensAfterIt() {
     open(first);
     click("Image8");  // External view on
 
-    // A later start hands its file over while the save lets the screen catch up before its pass.
-    bool handedOver = false;
+    // The file is let go over the window just as the save begins: the drop's messages come from
+    // the program dragging it, not as input, and get through while the save lets the screen catch
+    // up before its pass.
+    DropOutcome outcome;
     QMetaObject::invokeMethod(
-        &window,
-        [&] {
-            handedOver = true;
-            window.openFiles({second});
-        },
-        Qt::QueuedConnection);
+        &window, [&] { outcome = drop(localFiles({second}), "Image8"); }, Qt::QueuedConnection);
     click(kSaveButton);
-    QVERIFY(handedOver);
+    QVERIFY(outcome.dropped);
     QCOMPARE(readAll(first), missionFile({{"ExternalView", '1'}}));
     QCOMPARE(readAll(second), secondBytes);
     QTRY_COMPARE(pathBox->text(), shownPath(second));
