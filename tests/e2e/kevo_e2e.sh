@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the kevo program on a virtual X display: start it, open a generated file
 # through the real open dialog, flip options, save, and check the file's bytes and the
-# preferences file; a second copy must leave without a window, handing its file to the first,
-# whose window then comes to the front (under openbox) from behind another or from the task bar.
+# preferences file; a second copy must leave without a window, waking the first, whose window
+# then comes to the front (under openbox) from behind another or from the task bar.
 # On Linux it also drags the windows with every mouse button under a window manager (openbox),
 # and reads the window through the accessibility bus (AT-SPI) as a screen reader does.
 #   kevo_e2e.sh KEVO_BINARY OUTPUT_FOLDER
@@ -183,7 +183,6 @@ steps=(
     step_screenshot_after_save
     step_check_file_and_preferences
     step_second_copy_exits
-    step_second_copy_hands_over_its_file
     step_second_copy_brings_window_to_front
     step_restart_after_crash
     step_about_card
@@ -298,23 +297,6 @@ step_second_copy_exits() {
     kill -0 "$kevo_pid" || fail "the first copy ended"
 }
 
-# A second copy given a file, by a name relative to its own working folder, leaves at once; the
-# first loads the file, which a save then changes.
-step_second_copy_hands_over_its_file() {
-    mkdir -p "$work/files/handed over"
-    local -r handed="$work/files/handed over/Місія ✈.trk"
-    mission_file MiniHUD=1 >"$handed"
-    local status=0
-    (cd "$work/files/handed over" && timeout 20 "${kevo_command[@]}" "Місія ✈.trk") || status=$?
-    [ "$status" -eq 0 ] || fail "the second copy given a file ended with $status"
-    [ "$(kevo_windows | wc -l)" -eq 1 ] || fail "a second KEVO window showed"
-    sleep 1
-    click_at "$lamp_image8"  # External view on
-    click_at "$save_button"
-    mission_file MiniHUD=1 ExternalView=1 >"$work/expected.trk"
-    cmp "$handed" "$work/expected.trk" || fail "the first copy did not load the handed-over file"
-}
-
 # Where the window stands among the managed windows: "top" when above all others.
 window_place() {
     local stacking
@@ -330,8 +312,8 @@ window_state() {
     xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'
 }
 
-# Under a window manager, a second start without a file brings the window back from the task
-# bar, and from behind another window, to the top, and on Linux gives it the focus.
+# Under a window manager, a second start brings the window back from the task bar, and from
+# behind another window, to the top, and on Linux gives it the focus.
 step_second_copy_brings_window_to_front() {
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
