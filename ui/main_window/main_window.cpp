@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,10 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
+      m_firstPictures(std::async(std::launch::async | std::launch::deferred,
+                                 &MainWindow::drawPictures, devicePixelRatioF())),
+      m_iconSizes(std::async(std::launch::async | std::launch::deferred,
+                             [] { return assetImages(appIconRequests()); })),
       m_controls(kWindowRows, *this),
       m_minimizeButton(m_controls.get<ClickableLabel>(kMinimizeButton)),
       m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
@@ -97,7 +102,6 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
       m_drag(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KEVO"));
-    setWindowIcon(appIcon());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFont(designedFont());
     QPalette labels = palette();
@@ -105,7 +109,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setPalette(labels);
 
     findTogglesAndCaptions();
-    renderPictures();
+    showPictures(m_firstPictures.get());
     connectHandlers();
     m_state.SetObserver(
         [this](OptionGroup group, int index, char value) { showCell(group, index, value); });
@@ -117,6 +121,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     m_fileLoaded = 0;
     m_preferences.LoadPreferences();
     m_drag.release();
+    setWindowIcon(appIcon(m_iconSizes.get()));
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
@@ -143,19 +148,34 @@ void MainWindow::findTogglesAndCaptions() {
     }
 }
 
-void MainWindow::renderPictures() {
-    const qreal ratio = devicePixelRatioF();
-    m_background = assetPixmap(QStringLiteral("background"),
-                               twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips), ratio);
-    m_controls.drawPictures(ratio, [](const ControlRow& row, const QImage& art) {
-        // The big buttons' hit test reads their pictures, which must show ButtonBackColor exactly
-        // around their faces.
-        return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
-    });
+MainWindow::Pictures MainWindow::drawPictures(qreal devicePixelRatio) {
+    // The background beside the controls' pictures.
+    std::future<QImage> background =
+        std::async(std::launch::async | std::launch::deferred, [devicePixelRatio] {
+            return assetImage(QStringLiteral("background"),
+                              twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips),
+                              devicePixelRatio);
+        });
+    Controls::Pictures controls = Controls::renderPictures(
+        kWindowRows, devicePixelRatio, [](const ControlRow& row, const QImage& art) {
+            // The big buttons' hit test reads their pictures, which must show ButtonBackColor
+            // exactly around their faces.
+            return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
+        });
+    return {background.get(), std::move(controls)};
+}
+
+void MainWindow::showPictures(const Pictures& pictures) {
+    m_background = QPixmap::fromImage(pictures.background);
+    m_controls.showPictures(pictures.controls);
     for (const Option& option : Options) {
         showCell(option.group, option.index, m_state.Get(option.group, option.index));
     }
     update();
+}
+
+void MainWindow::renderPictures() {
+    showPictures(drawPictures(devicePixelRatioF()));
 }
 
 void MainWindow::connectHandlers() {
