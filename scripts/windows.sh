@@ -32,6 +32,7 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev googletest libcli11-dev nlohmann-json3-dev
     xvfb xauth xdotool imagemagick fonts-liberation2 fonts-dejavu-core util-linux python3
+    libfontconfig-dev
 )
 
 # The static Qt for Windows: the modules KEVO uses, Qt's own copies of the libraries it needs,
