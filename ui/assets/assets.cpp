@@ -1,7 +1,6 @@
 #include "ui/assets/assets.h"
 
 #include <array>
-#include <future>
 
 #include "ui/assets/picture_source.h"
 
@@ -31,13 +30,16 @@ QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRat
     return QPixmap::fromImage(assetImage(name, logicalSize, devicePixelRatio));
 }
 
+std::launch drawingLaunch() {
+    return pictures::kDrawsSideBySide ? std::launch::async | std::launch::deferred
+                                      : std::launch::deferred;
+}
+
 std::vector<QImage> assetImages(std::span<const PictureRequest> requests) {
-    // Each drawing on a thread of its own; should the system have no thread to spare, it runs
-    // where its result is taken.
     std::vector<std::future<QImage>> drawings;
     drawings.reserve(requests.size());
     for (const PictureRequest& request : requests) {
-        drawings.push_back(std::async(std::launch::async | std::launch::deferred, [&request] {
+        drawings.push_back(std::async(drawingLaunch(), [&request] {
             return assetImage(request.name, request.logicalSize, request.devicePixelRatio);
         }));
     }

@@ -49,6 +49,8 @@ QString closestDrawing(const QString& name, QSize wanted) {
 
 }  // namespace
 
+const bool kDrawsSideBySide = false;
+
 QSize designSize(const QString& name) {
     const QSize size = QImageReader(drawingAt(name, QStringLiteral("1"))).size();
     return size.isValid() ? size : QSize();

@@ -84,10 +84,8 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
-      m_firstPictures(std::async(std::launch::async | std::launch::deferred,
-                                 &MainWindow::drawPictures, devicePixelRatioF())),
-      m_iconSizes(std::async(std::launch::async | std::launch::deferred,
-                             [] { return assetImages(appIconRequests()); })),
+      m_firstPictures(std::async(drawingLaunch(), &MainWindow::drawPictures, devicePixelRatioF())),
+      m_iconSizes(std::async(drawingLaunch(), [] { return assetImages(appIconRequests()); })),
       m_controls(kWindowRows, *this),
       m_minimizeButton(m_controls.get<ClickableLabel>(kMinimizeButton)),
       m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
@@ -150,12 +148,11 @@ void MainWindow::findTogglesAndCaptions() {
 
 MainWindow::Pictures MainWindow::drawPictures(qreal devicePixelRatio) {
     // The background beside the controls' pictures.
-    std::future<QImage> background =
-        std::async(std::launch::async | std::launch::deferred, [devicePixelRatio] {
-            return assetImage(QStringLiteral("background"),
-                              twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips),
-                              devicePixelRatio);
-        });
+    std::future<QImage> background = std::async(drawingLaunch(), [devicePixelRatio] {
+        return assetImage(QStringLiteral("background"),
+                          twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips),
+                          devicePixelRatio);
+    });
     Controls::Pictures controls = Controls::renderPictures(
         kWindowRows, devicePixelRatio, [](const ControlRow& row, const QImage& art) {
             // The big buttons' hit test reads their pictures, which must show ButtonBackColor
