@@ -30,16 +30,11 @@ QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRat
     return QPixmap::fromImage(assetImage(name, logicalSize, devicePixelRatio));
 }
 
-std::launch drawingLaunch() {
-    return pictures::kDrawsSideBySide ? std::launch::async | std::launch::deferred
-                                      : std::launch::deferred;
-}
-
 std::vector<QImage> assetImages(std::span<const PictureRequest> requests) {
     std::vector<std::future<QImage>> drawings;
     drawings.reserve(requests.size());
     for (const PictureRequest& request : requests) {
-        drawings.push_back(std::async(drawingLaunch(), [&request] {
+        drawings.push_back(std::async(kDrawingLaunch, [&request] {
             return assetImage(request.name, request.logicalSize, request.devicePixelRatio);
         }));
     }

@@ -39,14 +39,12 @@ struct PictureRequest {
     qreal devicePixelRatio = 1.0;
 };
 
-// How a drawing of pictures is best launched with std::async: on a thread of its own where the
-// pictures can be drawn side by side (also where the system has no thread to spare, it runs
-// where its result is taken), else only where its result is taken.
-std::launch drawingLaunch();
+// How a drawing of pictures is launched with std::async: on a thread of its own, or, where the
+// system has no thread to spare, where its result is taken.
+inline constexpr std::launch kDrawingLaunch = std::launch::async | std::launch::deferred;
 
 // The assetImage of each request, in the order of the requests, drawn side by side on threads of
-// their own where drawingLaunch allows. It touches no widget or pixmap, so it may itself run on
-// any thread.
+// their own. It touches no widget or pixmap, so it may itself run on any thread.
 std::vector<QImage> assetImages(std::span<const PictureRequest> requests);
 
 // The pointing hand over links and flag buttons, with its hot spot at the fingertip: drawn by

@@ -18,11 +18,6 @@ QSize designSize(const QString& name);
 // the drawing leaves the canvas empty; a null image when there is no such picture.
 QImage draw(const QString& name, QSize deviceSize);
 
-// Whether pictures may be drawn on several threads at once. The SVG drawings may; reading the PNG
-// drawings side by side crashed in the static Windows build of Qt, so those are read one at a
-// time.
-extern const bool kDrawsSideBySide;
-
 // How many device pixels a logical size covers at a device pixel ratio.
 inline QSize deviceSize(QSize logicalSize, qreal devicePixelRatio) {
     return {static_cast<int>(std::lround(logicalSize.width() * devicePixelRatio)),

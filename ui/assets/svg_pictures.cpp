@@ -35,8 +35,6 @@ QImage svgImage(const QString& path, QSize logicalSize, qreal devicePixelRatio) 
 
 namespace pictures {
 
-const bool kDrawsSideBySide = true;
-
 QSize designSize(const QString& name) {
     const QSvgRenderer renderer(resourcePath(name));
     return renderer.isValid() ? renderer.defaultSize() : QSize();

@@ -84,8 +84,8 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
-      m_firstPictures(std::async(drawingLaunch(), &MainWindow::drawPictures, devicePixelRatioF())),
-      m_iconSizes(std::async(drawingLaunch(), [] { return assetImages(appIconRequests()); })),
+      m_firstPictures(std::async(kDrawingLaunch, &MainWindow::drawPictures, devicePixelRatioF())),
+      m_iconSizes(std::async(kDrawingLaunch, [] { return assetImages(appIconRequests()); })),
       m_controls(kWindowRows, *this),
       m_minimizeButton(m_controls.get<ClickableLabel>(kMinimizeButton)),
       m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
@@ -148,7 +148,7 @@ void MainWindow::findTogglesAndCaptions() {
 
 MainWindow::Pictures MainWindow::drawPictures(qreal devicePixelRatio) {
     // The background beside the controls' pictures.
-    std::future<QImage> background = std::async(drawingLaunch(), [devicePixelRatio] {
+    std::future<QImage> background = std::async(kDrawingLaunch, [devicePixelRatio] {
         return assetImage(QStringLiteral("background"),
                           twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips),
                           devicePixelRatio);
