@@ -1,5 +1,6 @@
 # KEVO as an installed desktop program: where `cmake --install` puts the program, its desktop
-# entry, icon and AppStream data, and the Debian package and ZIP that `cpack` builds from them.
+# entry, icon, AppStream data and MIME types, and the Debian package and ZIP that `cpack` builds
+# from them.
 #
 #   cmake --build build && cmake --build build --target package
 #
@@ -13,6 +14,8 @@ set(KEVO_HOMEPAGE "${KEVO_MAKERS_SITE_URL}")
 
 set(kevo_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(kevo_desktop_file ${kevo_packaging_dir}/${KEVO_APP_ID}.desktop)
+# The MIME types of mission and track files, through which a file manager opens them with KEVO.
+set(kevo_mime_file ${kevo_packaging_dir}/${KEVO_APP_ID}.mime.xml)
 set(kevo_metainfo_file ${PROJECT_BINARY_DIR}/packaging/${KEVO_APP_ID}.metainfo.xml)
 configure_file(${kevo_packaging_dir}/${KEVO_APP_ID}.metainfo.xml.in ${kevo_metainfo_file} @ONLY)
 
@@ -37,6 +40,8 @@ list(APPEND kevo_installed_files ${kevo_program_files})
 if(NOT WIN32)
     install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${kevo_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${kevo_mime_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${KEVO_APP_ID}.xml)
 
     set(kevo_icon_theme_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
     install(FILES ${PROJECT_SOURCE_DIR}/ui/assets/icon.svg
@@ -50,6 +55,7 @@ if(NOT WIN32)
     list(APPEND kevo_installed_files
         share/applications/${KEVO_APP_ID}.desktop
         share/metainfo/${KEVO_APP_ID}.metainfo.xml
+        share/mime/packages/${KEVO_APP_ID}.xml
         share/icons/hicolor/scalable/apps/${KEVO_APP_ID}.svg)
     foreach(side IN LISTS KEVO_ICON_SIZES)
         list(APPEND kevo_installed_files share/icons/hicolor/${side}x${side}/apps/${KEVO_APP_ID}.png)
@@ -62,8 +68,8 @@ if(NOT WIN32)
 endif()
 
 if(KEVO_WITH_TESTS AND NOT WIN32)
-    # The validators come with desktop-file-utils and appstream; a test run without them would
-    # leave the desktop entry and the metainfo unchecked.
+    # The validators come with desktop-file-utils, appstream and shared-mime-info; a test run
+    # without them would leave the desktop entry, the metainfo and the MIME types unchecked.
     find_program(KEVO_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
     add_test(NAME kevo_desktop_entry_valid
         COMMAND ${KEVO_DESKTOP_FILE_VALIDATE} ${kevo_desktop_file})
@@ -75,6 +81,15 @@ if(KEVO_WITH_TESTS AND NOT WIN32)
         COMMAND ${KEVO_APPSTREAMCLI} validate --no-net --explain ${kevo_metainfo_file})
     set_tests_properties(kevo_metainfo_valid PROPERTIES
         FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
+    find_program(KEVO_UPDATE_MIME_DATABASE update-mime-database REQUIRED)
+    add_test(NAME kevo_mime_types_valid
+        COMMAND ${CMAKE_COMMAND}
+            -DUPDATE_MIME_DATABASE=${KEVO_UPDATE_MIME_DATABASE}
+            -DPACKAGE=${kevo_mime_file}
+            -DDESKTOP=${kevo_desktop_file}
+            -DMETAINFO=${kevo_metainfo_file}
+            -DWORK=${PROJECT_BINARY_DIR}/packaging/mime-test
+            -P ${kevo_packaging_dir}/check_mime.cmake)
 endif()
 
 if(KEVO_WITH_TESTS)

@@ -27,7 +27,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils libx11-dev imagemagick
     openbox dbus-daemon at-spi2-core python3-pyatspi
-    desktop-file-utils appstream
+    desktop-file-utils appstream shared-mime-info
     ripgrep dpkg-dev file python3 python3-fonttools
     groff-base bash-completion
 )

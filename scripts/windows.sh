@@ -32,17 +32,20 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n googletest libcli11-dev
     nlohmann-json3-dev
-    xvfb xauth xdotool imagemagick fonts-liberation2 fonts-dejavu-core util-linux python3
-    libfontconfig-dev
+    xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation2 fonts-dejavu-core
+    util-linux python3 libfontconfig-dev
 )
 
 # The static Qt for Windows: the modules KEVO uses, Qt's own copies of the libraries it needs,
-# nothing that would pull in more (OpenGL, D-Bus, SQL, printing, Vulkan, network). Debian's source
-# leaves out the third-party part of tablet input, so that is off too.
+# nothing that would pull in more (OpenGL, D-Bus, SQL, printing, Vulkan). Of Qt Network KEVO uses
+# only the local sockets through which a second copy reaches the first: no TLS, and no watch on
+# the network's state. Debian's source leaves out the third-party part of tablet input, so that
+# is off too.
 qt_configure_options=(
     -xplatform win32-g++ -qt-host-path /usr -static -release -opensource -confirm-license
     -nomake examples -nomake tests
-    -no-opengl -no-dbus -no-feature-sql -no-feature-network -no-feature-xml -no-feature-concurrent
+    -no-opengl -no-dbus -no-feature-sql -no-feature-xml -no-feature-concurrent
+    -no-ssl -no-feature-networklistmanager
     -no-feature-printsupport -no-feature-vulkan -no-feature-tabletevent
     -qt-libpng -qt-zlib -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg -no-zstd
 )

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end run of the kevo program on a virtual X display: start it, open a generated file
 # through the real open dialog, flip options, save, and check the file's bytes and the
-# preferences file; a second copy must leave without a window. On Linux it also drags the
-# windows with every mouse button under a window manager (openbox), and reads the window
-# through the accessibility bus (AT-SPI) as a screen reader does.
+# preferences file; a second copy must leave without a window, handing its file to the first,
+# whose window then comes to the front (under openbox) from behind another or from the task bar.
+# On Linux it also drags the windows with every mouse button under a window manager (openbox),
+# and reads the window through the accessibility bus (AT-SPI) as a screen reader does.
 #   kevo_e2e.sh KEVO_BINARY OUTPUT_FOLDER
 # Starts its own display with xvfb-run unless KEVO_E2E_ON_DISPLAY is set. A Windows build's
 # kevo.exe runs under wine (in the WINEPREFIX of the run), on the display wine already uses if
@@ -15,12 +16,12 @@ readonly output_folder=$2
 
 readonly here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 windows=false
-tools=(xvfb-run xdotool import convert cmp)
+tools=(xvfb-run xdotool xprop xmessage openbox import convert cmp)
 if [[ $kevo_binary == *.exe ]]; then
     windows=true
     tools+=(wine winepath)
 else
-    tools+=(openbox xprop dbus-daemon /usr/bin/python3)
+    tools+=(dbus-daemon /usr/bin/python3)
 fi
 readonly windows
 
@@ -46,6 +47,7 @@ readonly caption_label14="42 225" # Label14 at 525, 3285: Allied units
 readonly flag_english="438 104"  # Image19 at 6360, 1440, 435 x 255
 readonly save_button="440 141"   # Picture1 at 6120, 1800, 960 x 645: the oval's centre
 readonly close_button="475 16"   # Image15 at 6960, 80, 345 x 330
+readonly minimize_button="443 15" # Image17 at 6480, 60, 345 x 330
 readonly exit_button="440 253"   # Picture7 at 6120, 3480, 960 x 645: the oval's centre
 readonly about_button="440 197"  # Picture6 at 6120, 2640, 960 x 645: the oval's centre
 readonly about_close="281 17"    # the card's Image1 at 4080, 120, 285 x 285
@@ -57,11 +59,13 @@ readonly window_size="501x291"
 
 work=$(mktemp -d)
 kevo_pid=""
+wm_pid=""
+cover_pid=""
 openbox_pid=""
 bus_pid=""
 cleanup() {
     local pid
-    for pid in "$kevo_pid" "$openbox_pid" "$bus_pid"; do
+    for pid in "$kevo_pid" "$cover_pid" "$wm_pid" "$openbox_pid" "$bus_pid"; do
         if [ -n "$pid" ]; then
             kill -9 "$pid" 2>/dev/null || true
         fi
@@ -95,6 +99,12 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtim
 # server, which kevo.exe must use.
 if ! $windows; then
     export TMPDIR=$work/tmp
+else
+    # A run cut short leaves its copy's lock there, naming a process number that this run's first
+    # copy may well be given again: under wine the numbers come round in the same order. Such a
+    # lock does not look stale, so it goes first.
+    wine_temp=$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')")
+    rm -f "$wine_temp"/kevo-*.lock
 fi
 export QT_QPA_PLATFORM=xcb
 # The windows are found by their titles, which are UTF-8 (the dialog's is Russian at first).
@@ -173,6 +183,8 @@ steps=(
     step_screenshot_after_save
     step_check_file_and_preferences
     step_second_copy_exits
+    step_second_copy_hands_over_its_file
+    step_second_copy_brings_window_to_front
     step_restart_after_crash
     step_about_card
 )
@@ -284,6 +296,78 @@ step_second_copy_exits() {
     [ "$status" -eq 0 ] || fail "the second copy ended with $status"
     [ "$(kevo_windows | wc -l)" -eq 1 ] || fail "a second KEVO window showed"
     kill -0 "$kevo_pid" || fail "the first copy ended"
+}
+
+# A second copy given a file, by a name relative to its own working folder, leaves at once; the
+# first loads the file, which a save then changes.
+step_second_copy_hands_over_its_file() {
+    mkdir -p "$work/files/handed over"
+    local -r handed="$work/files/handed over/Місія ✈.trk"
+    mission_file MiniHUD=1 >"$handed"
+    local status=0
+    (cd "$work/files/handed over" && timeout 20 "${kevo_command[@]}" "Місія ✈.trk") || status=$?
+    [ "$status" -eq 0 ] || fail "the second copy given a file ended with $status"
+    [ "$(kevo_windows | wc -l)" -eq 1 ] || fail "a second KEVO window showed"
+    sleep 1
+    click_at "$lamp_image8"  # External view on
+    click_at "$save_button"
+    mission_file MiniHUD=1 ExternalView=1 >"$work/expected.trk"
+    cmp "$handed" "$work/expected.trk" || fail "the first copy did not load the handed-over file"
+}
+
+# Where the window stands among the managed windows: "top" when above all others.
+window_place() {
+    local stacking
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ' ')
+    if [ "$(printf '0x%x' "$window")" = "${stacking##*,}" ]; then
+        echo top
+    else
+        echo below
+    fi
+}
+
+window_state() {
+    xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'
+}
+
+# Under a window manager, a second start without a file brings the window back from the task
+# bar, and from behind another window, to the top, and on Linux gives it the focus.
+step_second_copy_brings_window_to_front() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    timeout 20 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; do
+        sleep 0.2; done' || fail "openbox did not start"
+    xmessage -geometry 700x500+0+0 "another window" &
+    cover_pid=$!
+    timeout 20 xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null ||
+        fail "the covering window did not show"
+    sleep 1
+    local -r cover=$(xdotool search --name '^xmessage$' | head -n 1)
+    local way status
+    for way in covered minimized; do
+        if [ $way = minimized ]; then
+            click_at "$minimize_button"
+            [ "$(window_state)" = Iconic ] || fail "the window did not minimise"
+        fi
+        xdotool windowactivate --sync "$cover"
+        sleep 0.5
+        [ "$(window_place)" = below ] || fail "the $way window is on top before the second start"
+        status=0
+        timeout 20 "${kevo_command[@]}" || status=$?
+        [ "$status" -eq 0 ] || fail "the second copy ended with $status"
+        sleep 1
+        [ "$(window_state)" = Normal ] || fail "the $way window is $(window_state)"
+        [ "$(window_place)" = top ] || fail "the $way window did not come to the top"
+        # Wine asks for the focus with the time of the first copy's last input, older than the
+        # other window's activation, and openbox, guarding against windows taking the focus,
+        # raises the window but leaves the focus where it is.
+        if ! $windows; then
+            [ "$(xdotool getactivewindow)" = "$window" ] || fail "the $way window is not active"
+        fi
+    done
+    kill "$cover_pid" "$wm_pid"
+    wait "$cover_pid" "$wm_pid" 2>/dev/null || true
+    cover_pid="" wm_pid=""
 }
 
 step_restart_after_crash() {

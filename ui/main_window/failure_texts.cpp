@@ -24,6 +24,10 @@ LanguageTexts headline(Failure::Action action) {
             return {"Файл сохранён, но настройки не записаны",
                     "Файл збережено, але налаштування не записано",
                     "The file was saved, but the settings could not be written"};
+        case Failure::Action::SeveralFiles:
+            return {"Несколько файлов сразу: откройте по одному",
+                    "Кілька файлів одночасно: відкривайте по одному",
+                    "Several files at once: open one at a time"};
     }
     Q_UNREACHABLE();
 }

@@ -14,9 +14,10 @@ namespace kevo {
 // in whichever language is chosen meanwhile.
 struct Failure {
     enum class Action {
-        Open,         // the load pass failed; nothing was loaded
-        Save,         // the save pass failed; the file may hold none of the changes
-        Preferences,  // the file was saved, but the last path and language were not recorded
+        Open,          // the load pass failed; nothing was loaded
+        Save,          // the save pass failed; the file may hold none of the changes
+        Preferences,   // the file was saved, but the last path and language were not recorded
+        SeveralFiles,  // several files came at once, by a drop or a start; none was opened
     };
 
     Action action = Action::Open;

@@ -2,23 +2,30 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>
+#include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -87,11 +94,13 @@ QRegion roundedWindowRegion(QSize size) {
     return QRegion(0, 0, right, bottom).subtracted(cornerSquares).united(cornerEllipses);
 }
 
-// Runs a pass over the file with the wait pointer showing.
-PassResult withWaitCursor(const std::function<PassResult()>& pass) {
+// Runs a pass over the file with the wait pointer showing; running holds true meanwhile.
+PassResult withWaitCursor(bool& running, const std::function<PassResult()>& pass) {
+    const QScopedValueRollback<bool> during(running, true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Lets the pointer change and pending repaints show before the pass keeps the loop busy.
-    // Input stays queued, so no second click can start while the pass runs.
+    // Input stays queued, so no second click can start while the pass runs; a file handed over
+    // by a later start waits for the pass too (openFiles).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const PassResult result = pass();
     QGuiApplication::restoreOverrideCursor();
@@ -104,6 +113,24 @@ QString fromRawPath(const std::string& rawPath) {
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A drag is for this window when it carries a file of this machine.
+bool carriesLocalFile(const QList<QUrl>& urls) {
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The file stays where it lies: a drop taken as a move would have its source delete it.
+bool takeAsCopy(QDropEvent& event) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            event.setDropAction(action);
+            event.accept();
+            return true;
+        }
+    }
+    event.ignore();
+    return false;
 }
 
 }  // namespace
@@ -131,6 +158,8 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KEVO"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // A file dropped anywhere on the window opens; its controls take no drops of their own.
+    setAcceptDrops(true);
     setFont(designedFont());
     QPalette labels = palette();
     labels.setColor(QPalette::WindowText, Qt::white);
@@ -381,14 +410,34 @@ Language MainWindow::currentLanguage() const {
 }
 
 void MainWindow::openFile() {
-    // Shown and stored the way the system writes paths: with backslashes on Windows.
-    const QString path = QDir::toNativeSeparators(m_services.getOpenFileName(
-        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters));
-    if (path.isEmpty()) {
+    const QString chosen = m_services.getOpenFileName(
+        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters);
+    if (!chosen.isEmpty()) {
+        openPath(chosen);
+    }
+}
+
+void MainWindow::openFiles(const QStringList& files) {
+    if (m_passRunning) {
+        // Come while a pass lets the screen catch up: opened once the pass is done, so that the
+        // pass ends on the file and the options it began with.
+        QMetaObject::invokeMethod(
+            this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
         return;
     }
+    if (files.size() > 1) {
+        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
+    } else if (files.size() == 1) {
+        openPath(files.front());
+    }
+}
+
+void MainWindow::openPath(const QString& chosen) {
+    // Shown and stored the way the system writes paths: with backslashes on Windows.
+    const QString path = QDir::toNativeSeparators(chosen);
     const std::filesystem::path file = systemPath(path);
-    const PassResult result = withWaitCursor([&] { return ReadOptions(file, m_state); });
+    const PassResult result =
+        withWaitCursor(m_passRunning, [&] { return ReadOptions(file, m_state); });
     if (!result.ok()) {
         // A failed load changes nothing: the path, the options and FileLoaded stay as they were.
         showFailure({Failure::Action::Open, result.status, result.error});
@@ -408,7 +457,8 @@ void MainWindow::saveFile() {
     if (m_fileLoaded != 1) {
         return;
     }
-    const PassResult result = withWaitCursor([&] { return WriteOptions(m_openedFile, m_state); });
+    const PassResult result =
+        withWaitCursor(m_passRunning, [&] { return WriteOptions(m_openedFile, m_state); });
     if (!result.ok()) {
         // The last path is recorded only for a file that really took the options.
         showFailure({Failure::Action::Save, result.status, result.error});
@@ -453,6 +503,24 @@ void MainWindow::refreshFailureDisplay() {
     m_pathBox.setToolTip(m_failure ? describeFailure(language, *m_failure) : QString());
     m_pathBox.setPlaceholderText(m_failure ? failureHeadline(language, m_failure->action)
                                            : QString());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLocalFile(event->mimeData()->urls())) {
+        takeAsCopy(*event);
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!carriesLocalFile(urls) || !takeAsCopy(*event)) {
+        return;
+    }
+    // Whatever else comes with the file counts as one more, so that such a drop opens nothing.
+    QStringList files;
+    std::transform(urls.begin(), urls.end(), std::back_inserter(files),
+                   [](const QUrl& url) { return url.toLocalFile(); });
+    openFiles(files);
 }
 
 void MainWindow::paintEvent(QPaintEvent* /*event*/) {

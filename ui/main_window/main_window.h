@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <QWidget>
 
@@ -57,9 +58,16 @@ public:
     // What the last successful load found of each option; none before any file is loaded.
     const std::optional<OptionPresence>& presence() const { return m_presence; }
 
+    // Opens a file given from outside the open dialog (the command line, a later start, a drop)
+    // as if it had been chosen in the dialog. Several files open none and say so in the path box;
+    // an empty list does nothing.
+    void openFiles(const QStringList& files);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void findTogglesAndCaptions();
@@ -90,6 +98,7 @@ private:
     void applyWindowTexts(Language language);
 
     void openFile();
+    void openPath(const QString& chosen);
     void saveFile();
     void showAbout();
     void PlaceAboutWindow(QWidget& about) const;
@@ -127,6 +136,8 @@ private:
     Preferences m_preferences;
     QString m_dialogTitle;
     int m_fileLoaded = 0;
+    // True while a load or save pass runs, which lets pending window messages through once.
+    bool m_passRunning = false;
     // The file the last open loaded, as the system names it, which the save pass writes. The
     // preferences' CurrentPath holds the same path as bytes; on Windows those are in the ANSI
     // code page, which may lack some of its characters.

@@ -1,25 +1,54 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QLocalServer>
 #include <QLockFile>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+class QLocalSocket;
 
 namespace kevo {
 
-// Tells whether another copy of KEVO runs for the same user, by a lock file in the temporary
-// folder. The lock names the process that holds it, so a copy that crashed does not keep later
-// ones from starting.
-class SingleInstance {
-public:
-    explicit SingleInstance(const QString& lockFolder = QDir::tempPath());
+// Keeps one copy of KEVO per user. The first copy holds a lock file in the temporary folder and
+// listens on a local socket named after it; a later copy finds the lock taken and hands its files
+// to the first through that socket instead of opening a window of its own. The lock names the
+// process that holds it, so a copy that crashed keeps no later one from starting, and the socket a
+// crashed copy leaves behind is cleared by the next copy that takes the lock.
+class SingleInstance : public QObject {
+    Q_OBJECT
 
-    // True when no other copy holds the lock; this copy then holds it until it is destroyed.
+public:
+    explicit SingleInstance(const QString& lockFolder = QDir::tempPath(),
+                            QObject* parent = nullptr);
+
+    // True when no other copy holds the lock; this copy then holds it until it is destroyed, and
+    // hears from later copies (startedAgain) while its event loop runs.
     bool tryLock();
 
+    // For a copy that did not get the lock: hands files (none, or the paths it was given, made
+    // absolute) to the copy that holds it, waiting at most patience for that copy to take them.
+    // False when it did not.
+    bool handOver(const QStringList& files,
+                  std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
+
     QString lockFilePath() const { return m_lock.fileName(); }
+    QString serverName() const { return m_serverName; }
+
+signals:
+    // A later copy was started, with these files (often none).
+    void startedAgain(const QStringList& files);
 
 private:
+    void serve(QLocalSocket& socket);
+
     QLockFile m_lock;
+    QString m_serverName;
+    QLocalServer m_server;
 };
 
 }  // namespace kevo

@@ -3,11 +3,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegion>
@@ -15,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 
 #include <array>
@@ -111,6 +116,26 @@ QImage pictureOf(const QWidget* control) {
 
 enum class Breakage { ReadOnly, Deleted, TurnedIntoFolder };
 
+// How a file reaches the window: the open dialog, the command line or a later start, or a drop
+// on one of its controls.
+enum class Route { Dialog, Given, DroppedOnPathBox, DroppedOnLamp, DroppedOnTitleStrip };
+
+// What became of a drag: whether the window took it when it came in and when it was let go, and
+// how.
+struct DropOutcome {
+    bool entered = false;
+    bool dropped = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+QList<QUrl> localFiles(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
 // The presence of every option of Options, by name: those not named are held.
 using PresenceByName = QMap<QString, Presence>;
 
@@ -127,6 +152,7 @@ QAccessibleInterface* accessible(QWidget* widget) {
 }  // namespace kevo
 
 Q_DECLARE_METATYPE(kevo::Breakage)
+Q_DECLARE_METATYPE(kevo::Route)
 Q_DECLARE_METATYPE(kevo::PresenceByName)
 
 namespace kevo {
@@ -155,6 +181,15 @@ private slots:
     void aboutIsPlacedAndModal();
     void saveBeforeOpenDoesNothing();
     void cancelKeepsPathOptionsAndFileLoaded();
+    void fileFromOutsideOpensAsFromTheDialog_data();
+    void fileFromOutsideOpensAsFromTheDialog();
+    void severalFilesOpenNone_data();
+    void severalFilesOpenNone();
+    void dragWithoutALocalFileIsRefused_data();
+    void dragWithoutALocalFileIsRefused();
+    void dropIsNeverTakenAsAMove_data();
+    void dropIsNeverTakenAsAMove();
+    void fileHandedOverDuringASaveOpensAfterIt();
     void openToggleSaveCycle();
     void saveWritesTheOpenedFileWhateverItsName();
     void languageSwitchChangesAllTargets();
@@ -192,6 +227,10 @@ private:
     void click(const char* name, Qt::MouseButton button = kLeft, QPoint local = {});
     QString optionFile(const QString& name, const QByteArray& bytes);
     void open(const QString& path);
+    DropOutcome drop(const QMimeData& data, const char* target,
+                     Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction);
+    DropOutcome drop(const QList<QUrl>& urls, const char* target = kPathBox);
+    void openBy(Route route, const QString& path);
     QString preferencesPath() const;
     QString captionValue(const CaptionTarget& target) const;
     bool lampShows(const ToggleRow& row, char value) const;
@@ -262,6 +301,57 @@ QString MainWindowTest::optionFile(const QString& name, const QByteArray& bytes)
 void MainWindowTest::open(const QString& path) {
     m_services->chosenFile = path;
     click(kOpenButton);
+}
+
+// Drags data over the window onto target and lets it go there, as a file manager does: the
+// window's system window hands the events on to the control under the pointer, or to the window
+// where that control takes no drops.
+DropOutcome MainWindowTest::drop(const QMimeData& data, const char* target,
+                                 Qt::DropActions possible) {
+    const QPointF at = inWindow(target);
+    DropOutcome outcome;
+    QDragEnterEvent enter(at.toPoint(), possible, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle(), &enter);
+    outcome.entered = enter.isAccepted();
+    if (outcome.entered) {
+        QDropEvent dropped(at, possible, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle(), &dropped);
+        outcome.dropped = dropped.isAccepted();
+        outcome.action = dropped.dropAction();
+    }
+    return outcome;
+}
+
+// The files as a file manager drags them: as addresses, and as text for programs that take text.
+DropOutcome MainWindowTest::drop(const QList<QUrl>& urls, const char* target) {
+    QMimeData data;
+    data.setUrls(urls);
+    QStringList text;
+    for (const QUrl& url : urls) {
+        text.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
+    data.setText(text.join(u'\n'));
+    return drop(data, target);
+}
+
+void MainWindowTest::openBy(Route route, const QString& path) {
+    switch (route) {
+        case Route::Dialog:
+            open(path);
+            return;
+        case Route::Given:
+            m_window->openFiles({path});
+            return;
+        case Route::DroppedOnPathBox:
+            QVERIFY(drop(localFiles({path}), kPathBox).dropped);
+            return;
+        case Route::DroppedOnLamp:
+            QVERIFY(drop(localFiles({path}), "Image8").dropped);
+            return;
+        case Route::DroppedOnTitleStrip:
+            QVERIFY(drop(localFiles({path}), kTitleStrip).dropped);
+            return;
+    }
 }
 
 QString MainWindowTest::preferencesPath() const {
@@ -621,6 +711,185 @@ void MainWindowTest::cancelKeepsPathOptionsAndFileLoaded() {
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image23") == 0 ? kOff : kOn), row.lamp);
     }
+}
+
+void MainWindowTest::fileFromOutsideOpensAsFromTheDialog_data() {
+    QTest::addColumn<Route>("route");
+    QTest::newRow("open dialog") << Route::Dialog;
+    QTest::newRow("command line or later start") << Route::Given;
+    QTest::newRow("dropped on the path box") << Route::DroppedOnPathBox;
+    QTest::newRow("dropped on a lamp") << Route::DroppedOnLamp;
+    QTest::newRow("dropped on the title strip") << Route::DroppedOnTitleStrip;
+}
+
+void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
+    QFETCH(Route, route);
+    MainWindow& window = startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+
+    // A file that is not there fails as it does from the dialog, in the path box.
+    const QString missing = m_files->filePath(QStringLiteral("нет такого.mis"));
+    openBy(route, missing);
+    QCOMPARE(window.fileLoaded(), 0);
+    QVERIFY(pathBox->text().isEmpty());
+    QCOMPARE(pathBox->placeholderText(), failureHeadline(Language::Russian, Failure::Action::Open));
+
+    const QString file =
+        optionFile(QStringLiteral("Місія ✈ Ω.trk"), missionFile({{"PadLock", '1'}}));
+    openBy(route, file);
+    QCOMPARE(window.fileLoaded(), 1);
+    QCOMPARE(pathBox->text(), shownPath(file));
+    QVERIFY(pathBox->toolTip().isEmpty());
+    // Kept as bytes: on Windows in the ANSI code page, which lacks most of the name's letters.
+    QCOMPARE(QByteArray::fromStdString(window.preferences().CurrentPath()),
+             QFile::encodeName(shownPath(file)));
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image21") == 0 ? kOn : kOff), row.lamp);
+    }
+
+    click("Image8");  // External view on
+    click(kSaveButton);
+    QCOMPARE(readAll(file), missionFile({{"PadLock", '1'}, {"ExternalView", '1'}}));
+    QCOMPARE(readAll(preferencesPath()),
+             preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
+}
+
+void MainWindowTest::severalFilesOpenNone_data() {
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<bool>("withWebAddress");
+    QTest::newRow("given two") << Route::Given << false;
+    QTest::newRow("two dropped") << Route::DroppedOnLamp << false;
+    QTest::newRow("a file and a web address dropped") << Route::DroppedOnPathBox << true;
+}
+
+void MainWindowTest::severalFilesOpenNone() {
+    QFETCH(Route, route);
+    QFETCH(bool, withWebAddress);
+    MainWindow& window = startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QString first = optionFile(QStringLiteral("first.mis"), missionFile(allDigits('1', '7')));
+    const QString second = optionFile(QStringLiteral("second.mis"), missionFile({}));
+    QList<QUrl> urls = localFiles({second});
+    if (withWebAddress) {
+        urls.append(QUrl(QStringLiteral("https://example.com/third.mis")));
+    } else {
+        urls.append(QUrl::fromLocalFile(first));
+    }
+    const auto giveBoth = [&] {
+        if (route == Route::Given) {
+            window.openFiles({second, first});
+        } else {
+            const DropOutcome outcome =
+                drop(urls, route == Route::DroppedOnLamp ? "Image8" : kPathBox);
+            QVERIFY(outcome.dropped);
+        }
+    };
+
+    // Before any file the empty path box says so, in the chosen language.
+    giveBoth();
+    QCOMPARE(window.fileLoaded(), 0);
+    QVERIFY(pathBox->text().isEmpty());
+    for (const LanguageButtonRow& row : kLanguageButtonRows) {
+        click(row.name);
+        QCOMPARE(pathBox->placeholderText(),
+                 failureHeadline(row.language, Failure::Action::SeveralFiles));
+    }
+    QCOMPARE(pathBox->palette().color(QPalette::PlaceholderText), QColor(Qt::red));
+
+    // With a file open, it stays open and its options as they were.
+    open(first);
+    giveBoth();
+    QCOMPARE(pathBox->text(), shownPath(first));
+    QCOMPARE(window.fileLoaded(), 1);
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOn), row.lamp);
+    }
+    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(pathBox->toolTip(), failureHeadline(Language::English, Failure::Action::SeveralFiles));
+}
+
+void MainWindowTest::dragWithoutALocalFileIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::newRow("text") << QStringLiteral("/tmp/options.mis") << QList<QUrl>{};
+    QTest::newRow("web address") << QString()
+                                 << QList<QUrl>{QUrl(QStringLiteral("https://example.com/a.mis"))};
+}
+
+void MainWindowTest::dragWithoutALocalFileIsRefused() {
+    QFETCH(QString, text);
+    QFETCH(QList<QUrl>, urls);
+    MainWindow& window = startWindow();
+    QMimeData data;
+    if (!text.isEmpty()) {
+        data.setText(text);
+    }
+    if (!urls.isEmpty()) {
+        data.setUrls(urls);
+    }
+    for (const char* target : {kPathBox, "Image8", kTitleStrip}) {
+        QVERIFY2(!drop(data, target).entered, target);
+    }
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    QVERIFY(pathBox->text().isEmpty());
+    QVERIFY(pathBox->placeholderText().isEmpty());
+    QCOMPARE(window.fileLoaded(), 0);
+}
+
+void MainWindowTest::dropIsNeverTakenAsAMove_data() {
+    QTest::addColumn<Qt::DropActions>("possible");
+    QTest::addColumn<Qt::DropAction>("taken");
+    QTest::newRow("copy or move") << Qt::DropActions(Qt::CopyAction | Qt::MoveAction)
+                                  << Qt::CopyAction;
+    QTest::newRow("link or move") << Qt::DropActions(Qt::LinkAction | Qt::MoveAction)
+                                  << Qt::LinkAction;
+    QTest::newRow("move only") << Qt::DropActions(Qt::MoveAction) << Qt::IgnoreAction;
+}
+
+void MainWindowTest::dropIsNeverTakenAsAMove() {
+    QFETCH(Qt::DropActions, possible);
+    QFETCH(Qt::DropAction, taken);
+    MainWindow& window = startWindow();
+    const QString file = optionFile(QStringLiteral("kept.mis"), missionFile({}));
+    QMimeData data;
+    data.setUrls(localFiles({file}));
+    const DropOutcome outcome = drop(data, "Image8", possible);
+    const bool opens = taken != Qt::IgnoreAction;
+    QCOMPARE(outcome.entered, opens);
+    QCOMPARE(outcome.dropped, opens);
+    if (opens) {
+        QCOMPARE(outcome.action, taken);
+    }
+    QCOMPARE(window.fileLoaded(), opens ? 1 : 0);
+    QVERIFY(QFileInfo::exists(file));
+}
+
+void MainWindowTest::fileHandedOverDuringASaveOpensAfterIt() {
+    MainWindow& window = startWindow();
+    const auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    const QString first = optionFile(QStringLiteral("first.mis"), missionFile({}));
+    // A boolean "2" reads as off, which a save of this file would write as "0".
+    const QByteArray secondBytes = missionFile({{"Immortal", '2'}});
+    const QString second = optionFile(QStringLiteral("second.mis"), secondBytes);
+    open(first);
+    click("Image8");  // External view on
+
+    // A later start hands its file over while the save lets the screen catch up before its pass.
+    bool handedOver = false;
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+            handedOver = true;
+            window.openFiles({second});
+        },
+        Qt::QueuedConnection);
+    click(kSaveButton);
+    QVERIFY(handedOver);
+    QCOMPARE(readAll(first), missionFile({{"ExternalView", '1'}}));
+    QCOMPARE(readAll(second), secondBytes);
+    QTRY_COMPARE(pathBox->text(), shownPath(second));
+    QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 0), kOff);
+    QCOMPARE(readAll(second), secondBytes);
 }
 
 void MainWindowTest::openToggleSaveCycle() {
