@@ -5,12 +5,15 @@
 #include "prefs/preferences.h"
 #include "ui/main_window/main_window.h"
 #include "ui/platform/bring_to_front.h"
+#include "ui/platform/font_setup.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/single_instance.h"
 #include "ui/platform/system_path.h"
 
 int main(int argc, char* argv[]) {
+    kevo::FontSetup fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     kevo::QtPlatformServices services;
     kevo::MainWindow window(services, kevo::systemPath(QCoreApplication::applicationDirPath()),
                             kevo::UserConfigFolder());

@@ -30,18 +30,54 @@ QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRat
     return QPixmap::fromImage(assetImage(name, logicalSize, devicePixelRatio));
 }
 
-QCursor handCursor(qreal devicePixelRatio) {
+std::vector<QImage> assetImages(std::span<const PictureRequest> requests) {
+    std::vector<std::future<QImage>> drawings;
+    drawings.reserve(requests.size());
+    for (const PictureRequest& request : requests) {
+        drawings.push_back(std::async(kDrawingLaunch, [&request] {
+            return assetImage(request.name, request.logicalSize, request.devicePixelRatio);
+        }));
+    }
+    std::vector<QImage> images;
+    images.reserve(drawings.size());
+    for (std::future<QImage>& drawing : drawings) {
+        images.push_back(drawing.get());
+    }
+    return images;
+}
+
+PictureRequest handCursorRequest(qreal devicePixelRatio) {
+    return {QStringLiteral("hand_cursor"), kHandCursorSize, devicePixelRatio};
+}
+
+QCursor handCursor(const QImage& drawn) {
     // QCursor takes the hot spot in the pixmap's logical pixels and scales it itself.
-    return QCursor(assetPixmap(QStringLiteral("hand_cursor"), kHandCursorSize, devicePixelRatio),
-                   kHandCursorHotSpot.x(), kHandCursorHotSpot.y());
+    return QCursor(QPixmap::fromImage(drawn), kHandCursorHotSpot.x(), kHandCursorHotSpot.y());
+}
+
+QCursor handCursor(qreal devicePixelRatio) {
+    const PictureRequest request = handCursorRequest(devicePixelRatio);
+    return handCursor(assetImage(request.name, request.logicalSize, request.devicePixelRatio));
+}
+
+std::vector<PictureRequest> appIconRequests() {
+    std::vector<PictureRequest> requests;
+    for (const int side : kIconSizes) {
+        requests.push_back({kIconName, QSize(side, side), 1.0});
+    }
+    return requests;
+}
+
+QIcon appIcon(std::span<const QImage> drawn) {
+    QIcon icon;
+    for (const QImage& size : drawn) {
+        icon.addPixmap(QPixmap::fromImage(size));
+    }
+    return icon;
 }
 
 QIcon appIcon() {
-    QIcon icon;
-    for (const int side : kIconSizes) {
-        icon.addPixmap(assetPixmap(kIconName, QSize(side, side), 1.0));
-    }
-    return icon;
+    return appIcon(assetImages(appIconRequests()));
 }
 
 }  // namespace kevo

@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QString>
 
+#include <future>
+#include <span>
+#include <vector>
+
 namespace kevo {
 
 // The pictures are compiled into the program under ":/assets/", in one of two forms chosen when
@@ -28,10 +32,31 @@ QSize assetSize(const QString& name);
 QImage assetImage(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 QPixmap assetPixmap(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 
-// The pointing hand over links and flag buttons, with its hot spot at the fingertip.
+// One picture to draw: assetImage's arguments.
+struct PictureRequest {
+    QString name;
+    QSize logicalSize;
+    qreal devicePixelRatio = 1.0;
+};
+
+// How a drawing of pictures is launched with std::async: on a thread of its own, or, where the
+// system has no thread to spare, where its result is taken.
+inline constexpr std::launch kDrawingLaunch = std::launch::async | std::launch::deferred;
+
+// The assetImage of each request, in the order of the requests, drawn side by side on threads of
+// their own. It touches no widget or pixmap, so it may itself run on any thread.
+std::vector<QImage> assetImages(std::span<const PictureRequest> requests);
+
+// The pointing hand over links and flag buttons, with its hot spot at the fingertip: drawn by
+// assetImages from handCursorRequest, or at once.
+PictureRequest handCursorRequest(qreal devicePixelRatio);
+QCursor handCursor(const QImage& drawn);
 QCursor handCursor(qreal devicePixelRatio);
 
-// The program's icon, drawn at each size a desktop asks for from 16 to 256 pixels.
+// The program's icon, drawn at each size a desktop asks for from 16 to 256 pixels: by
+// assetImages from appIconRequests, or at once.
+std::vector<PictureRequest> appIconRequests();
+QIcon appIcon(std::span<const QImage> drawn);
 QIcon appIcon();
 
 }  // namespace kevo

@@ -33,10 +33,17 @@ bool better(QSize candidate, QSize best, QSize wanted) {
 // The drawing to scale from, so that a picture is scaled down where it can be, never up but for
 // a size beyond the largest drawing.
 QString closestDrawing(const QString& name, QSize wanted) {
+    // The drawings are picked out here, not by a QDir name filter: that is a regular expression,
+    // and the static Windows build of Qt crashed freeing a regular expression's stack as the
+    // thread that had used it (a drawing's) ended.
+    const QString prefix = name + QLatin1Char('@');
+    const QString suffix = QStringLiteral(".png");
     QString best;
     QSize bestSize;
-    for (const QString& file :
-         QDir(kFolder).entryList({name + QStringLiteral("@*.png")}, QDir::Files)) {
+    for (const QString& file : QDir(kFolder).entryList(QDir::Files)) {
+        if (!file.startsWith(prefix) || !file.endsWith(suffix)) {
+            continue;
+        }
         const QString path = kFolder + QLatin1Char('/') + file;
         const QSize size = QImageReader(path).size();
         if (best.isEmpty() || better(size, bestSize, wanted)) {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -139,6 +140,8 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
                        std::filesystem::path userFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_services(services),
+      m_firstPictures(std::async(kDrawingLaunch, &MainWindow::drawPictures, devicePixelRatioF())),
+      m_iconSizes(std::async(kDrawingLaunch, [] { return assetImages(appIconRequests()); })),
       m_controls(kWindowRows, *this),
       m_minimizeButton(m_controls.get<ClickableLabel>(kMinimizeButton)),
       m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
@@ -155,7 +158,6 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
       m_focusMark(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KEVO"));
-    setWindowIcon(appIcon());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // A file dropped anywhere on the window opens; its controls take no drops of their own.
     setAcceptDrops(true);
@@ -165,7 +167,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setPalette(labels);
 
     findTogglesAndCaptions();
-    renderPictures();
+    showPictures(m_firstPictures.get());
     connectHandlers();
     connectKeyboard();
     m_state.SetObserver(
@@ -179,6 +181,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     m_preferences.LoadPreferences();
     applyWindowTexts(currentLanguage());
     m_drag.release();
+    setWindowIcon(appIcon(m_iconSizes.get()));
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
@@ -209,17 +212,31 @@ void MainWindow::findTogglesAndCaptions() {
     }
 }
 
-void MainWindow::renderPictures() {
-    const qreal ratio = devicePixelRatioF();
-    m_background = assetPixmap(QStringLiteral("background"),
-                               twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips), ratio);
-    m_controls.drawPictures(ratio, [](const ControlRow& row, const QImage& art) {
-        // The big buttons' hit test reads their pictures, which must show ButtonBackColor exactly
-        // around their faces.
-        return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
+MainWindow::Pictures MainWindow::drawPictures(qreal devicePixelRatio) {
+    // The background beside the controls' pictures.
+    std::future<QImage> background = std::async(kDrawingLaunch, [devicePixelRatio] {
+        return assetImage(QStringLiteral("background"),
+                          twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips),
+                          devicePixelRatio);
     });
+    Controls::Pictures controls = Controls::renderPictures(
+        kWindowRows, devicePixelRatio, [](const ControlRow& row, const QImage& art) {
+            // The big buttons' hit test reads their pictures, which must show ButtonBackColor
+            // exactly around their faces.
+            return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
+        });
+    return {background.get(), std::move(controls)};
+}
+
+void MainWindow::showPictures(const Pictures& pictures) {
+    m_background = QPixmap::fromImage(pictures.background);
+    m_controls.showPictures(pictures.controls);
     showOptions();
     update();
+}
+
+void MainWindow::renderPictures() {
+    showPictures(drawPictures(devicePixelRatioF()));
 }
 
 void MainWindow::connectHandlers() {

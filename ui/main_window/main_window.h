@@ -11,8 +11,10 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/option_list.h"
 #include "engine/option_table.h"
@@ -66,6 +68,14 @@ private:
     void findTogglesAndCaptions();
     void connectHandlers();
     void connectKeyboard();
+    // What the window shows drawn from the pictures, for one device pixel ratio. Drawing touches
+    // no widget, so it runs on other threads while the window is built.
+    struct Pictures {
+        QImage background;
+        Controls::Pictures controls;
+    };
+    static Pictures drawPictures(qreal devicePixelRatio);
+    void showPictures(const Pictures& pictures);
     void renderPictures();
 
     bool pressIsOnFace(const PictureBox& button) const;
@@ -96,6 +106,9 @@ private:
     void refreshFailureDisplay();
 
     PlatformServices& m_services;
+    // Begun first, before the controls are made, and taken once they are.
+    std::future<Pictures> m_firstPictures;
+    std::future<std::vector<QImage>> m_iconSizes;
     OptionState m_state;
     Controls m_controls;
 

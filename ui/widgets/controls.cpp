@@ -136,28 +136,51 @@ QWidget& Controls::widget(std::string_view name) const {
     qFatal("no control is named %.*s", static_cast<int>(name.size()), name.data());
 }
 
-void Controls::drawPictures(qreal devicePixelRatio, const PictureFinish& finish) const {
-    const QCursor hand = handCursor(devicePixelRatio);
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        const ControlRow& control = m_rows[row];
-        if (control.hand) {
-            m_widgets[row]->setCursor(hand);
+Controls::Pictures Controls::renderPictures(std::span<const ControlRow> rows,
+                                            qreal devicePixelRatio, const PictureFinish& finish) {
+    // The hand first, then the picture of each row that shows one, all drawn side by side.
+    std::vector<PictureRequest> requests{handCursorRequest(devicePixelRatio)};
+    for (const ControlRow& row : rows) {
+        if (row.picture != nullptr) {
+            requests.push_back(
+                {latin1(row.picture), twipsSizeToPixels(row.width, row.height), devicePixelRatio});
         }
-        if (control.picture == nullptr) {
+    }
+    std::vector<QImage> drawn = assetImages(requests);
+    Pictures pictures{{}, drawn.front()};
+    pictures.rows.reserve(rows.size());
+    auto next = drawn.begin() + 1;
+    for (const ControlRow& row : rows) {
+        if (row.picture == nullptr) {
+            pictures.rows.emplace_back();
             continue;
         }
-        QImage picture =
-            assetImage(latin1(control.picture), twipsSizeToPixels(control.width, control.height),
-                       devicePixelRatio);
-        if (finish) {
-            picture = finish(control, picture);
+        pictures.rows.push_back(finish ? finish(row, *next) : *next);
+        ++next;
+    }
+    return pictures;
+}
+
+void Controls::showPictures(const Pictures& pictures) const {
+    const QCursor hand = handCursor(pictures.hand);
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].hand) {
+            m_widgets[row]->setCursor(hand);
         }
+        if (m_rows[row].picture == nullptr) {
+            continue;
+        }
+        const QImage& picture = pictures.rows[row];
         if (auto* box = qobject_cast<PictureBox*>(m_widgets[row])) {
             box->setPicture(picture);
         } else {
             qobject_cast<ClickableLabel*>(m_widgets[row])->setPixmap(QPixmap::fromImage(picture));
         }
     }
+}
+
+void Controls::drawPictures(qreal devicePixelRatio, const PictureFinish& finish) const {
+    showPictures(renderPictures(m_rows, devicePixelRatio, finish));
 }
 
 void Controls::attachDrags(WindowDrag& drag) const {

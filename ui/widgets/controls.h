@@ -39,10 +39,23 @@ public:
         return *control;
     }
 
-    // Draws the rows' pictures for a screen of that device pixel ratio, and the pointing hand
-    // over the rows that show it. `finish`, where given, may change a picture before its control
-    // takes it.
+    // The rows' pictures drawn for a screen of that device pixel ratio, one for each row (null
+    // for a row that shows none), and the pointing hand. `finish`, where given, may change a
+    // picture before its control takes it. Touches no control, so it may run on any thread, also
+    // before the controls are made.
     using PictureFinish = std::function<QImage(const ControlRow& row, const QImage& picture)>;
+    struct Pictures {
+        std::vector<QImage> rows;  // one for each row, in the same order
+        QImage hand;
+    };
+    static Pictures renderPictures(std::span<const ControlRow> rows, qreal devicePixelRatio,
+                                   const PictureFinish& finish = {});
+
+    // Gives each control its picture from renderPictures of the same rows, and the pointing hand
+    // to the rows that show it.
+    void showPictures(const Pictures& pictures) const;
+
+    // Both at once.
     void drawPictures(qreal devicePixelRatio, const PictureFinish& finish = {}) const;
 
     // Every row that drags the window, attached to the window's drag.
