@@ -10,6 +10,7 @@
 
 #include "engine/byte_file.h"
 #include "engine/key_finder.h"
+#include "engine/read_ahead.h"
 
 namespace kevo {
 
@@ -60,10 +61,29 @@ public:
     // cannot read ends it as an I/O error.
     std::error_code ScanMapped(ByteFile& file, std::size_t view_size, const HitHandler& on_hit);
 
+    // How the scan reads ahead of the chain: segments of `segment_size` bytes, each read and
+    // searched by one of `threads` workers; where there are none, views of `view_size` bytes.
+    struct Ahead {
+        std::size_t segment_size;
+        int threads;
+        std::size_t view_size = kDefaultViewSize;
+    };
+    // Segments as long as a chunk; a worker for each processor but one, and at most four.
+    static Ahead DefaultAhead();
+
+    // The same scan with workers reading and searching the file ahead of the chain step, which
+    // meets the keys in file order as Scan does. A file no longer than a segment is read as Scan
+    // does, without starting any thread; where no thread can read ahead (a single processor, or
+    // none would start), the file is mapped as ScanMapped does, which on one thread is the faster
+    // way. The file is scanned as long as it was when the scan began; where another program cuts
+    // it short meanwhile, the scan ends with FileCutShortError().
+    std::error_code ScanAhead(ByteFile& file, Ahead ahead, const HitHandler& on_hit);
+
 private:
     class HeldBytes;
     class ChunkReader;
     class ViewSource;
+    class AheadSource;
 
     // The chain step: slides the window over what the source holds and hands on each hit, asking
     // the source for more whenever the window runs past its end.
