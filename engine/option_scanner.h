@@ -36,10 +36,9 @@ struct PassResult {
 // The load pass: follows the chain of keys through the file and reads each met key's value digit
 // into the state; a key met more than once leaves the last of its values. Opens the file for
 // reading only and never creates one, and reads a large file ahead on worker threads. It is all or
-// nothing: a
-// failure changes no cell and counts nothing, and that includes a file that another program cuts
-// short while it is read (ReadFailed). A value byte that is no digit, or lies past the end, leaves
-// its cells as they were.
+// nothing: a failure changes no cell and counts nothing, and that includes a file that another
+// program cuts short while it is read (ReadFailed). A value byte that is no digit, or lies past the
+// end, leaves its cells as they were.
 PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
 
 // The save pass: runs the same scan and overwrites each met key's value digit from the state, in
