@@ -22,15 +22,17 @@ struct ChainHit {
     bool operator==(const ChainHit&) const = default;
 };
 
-// The reason a scan gives when the file was cut short while it was mapped: the system gives none.
+// The reason a scan gives when the file was cut short while it was read or mapped: the system
+// gives none.
 std::error_code FileCutShortError();
 
 // Follows the simulator's chain of keys through a file: a window as wide as the key expected next
 // slides over the bytes, and each key met sets the width for the one after it. The scan holds a
-// bounded stretch of the file at a time, read into one buffer or mapped, so memory stays the same
-// whatever the file's size, and searches each stretch for the keys of the current width instead of
-// comparing every window in turn. Hits are handed on as they are met and never gathered, since a
-// file may meet a key every ten bytes or so ("PadLock" sets the width to its own).
+// bounded stretch of the file at a time (read into one buffer, into a small ring of them by workers
+// ahead of the chain, or mapped), so memory stays the same whatever the file's size, and searches
+// each stretch for the keys of the current width instead of comparing every window in turn. Hits
+// are handed on as they are met and never gathered, since a file may meet a key every ten bytes or
+// so ("PadLock" sets the width to its own).
 class ChainScanner {
 public:
     // Takes each key met, in file order, once its value byte has been read (or the file has
