@@ -27,8 +27,10 @@ static_assert(kCarryRoom >= kMaxKeyLength + kValueOffset);
 // Chunks start on a cache line, which keeps the system's copy into them and the vector loads fast.
 constexpr std::size_t kChunkAlignment = 64;
 
-// Buffers of the ring per worker, besides the two the chain step holds.
+// Buffers of the ring per worker, besides the two the chain step holds: with one each, four workers
+// read about a fifth slower.
 constexpr std::size_t kSlotsPerThread = 2;
+constexpr unsigned kMostWorkers = 4;
 
 struct HeldStretch {
     const char* bytes = nullptr;
@@ -310,10 +312,11 @@ std::error_code ChainScanner::ScanMapped(ByteFile& file, std::size_t view_size,
 
 ChainScanner::Ahead ChainScanner::DefaultAhead() {
     const unsigned processors = std::thread::hardware_concurrency();
-    // One processor stays for the chain step, and a few workers already read as fast as the system
-    // copies.
-    const int threads = processors <= 1 ? 0 : static_cast<int>(std::min(processors - 1, 4u));
-    return {kDefaultChunkSize, threads};
+    // One processor stays for the chain step, and four workers already read about as fast as the
+    // system copies. A single worker is slower than mapping the file on the chain step's own
+    // thread, so fewer than two read nothing ahead.
+    const unsigned workers = std::min(processors == 0 ? 0 : processors - 1, kMostWorkers);
+    return {kDefaultChunkSize, workers < 2 ? 0 : static_cast<int>(workers)};
 }
 
 std::error_code ChainScanner::ScanAhead(ByteFile& file, Ahead ahead, const HitHandler& on_hit) {

@@ -70,15 +70,16 @@ public:
         int threads;
         std::size_t view_size = kDefaultViewSize;
     };
-    // Segments as long as a chunk; a worker for each processor but one, and at most four.
+    // Segments as long as a chunk; a worker for each processor but one, at most four, and none
+    // where that would be fewer than two.
     static Ahead DefaultAhead();
 
     // The same scan with workers reading and searching the file ahead of the chain step, which
     // meets the keys in file order as Scan does. A file no longer than a segment is read as Scan
-    // does, without starting any thread; where no thread can read ahead (a single processor, or
-    // none would start), the file is mapped as ScanMapped does, which on one thread is the faster
-    // way. The file is scanned as long as it was when the scan began; where another program cuts
-    // it short meanwhile, the scan ends with FileCutShortError().
+    // does, without starting any thread; where no thread reads ahead (none asked for, as on fewer
+    // than three processors, or none would start), the file is mapped as ScanMapped does, which on
+    // one thread is the faster way. The file is scanned as long as it was when the scan began;
+    // where another program cuts it short meanwhile, the scan ends with FileCutShortError().
     std::error_code ScanAhead(ByteFile& file, Ahead ahead, const HitHandler& on_hit);
 
 private:
