@@ -63,7 +63,8 @@ ReadAhead::Segment& ReadAhead::Next() {
     std::unique_lock lock(mutex_);
     // The taker is done with every segment but the last one handed out.
     released_ = handed_out_ == 0 ? 0 : handed_out_ - 1;
-    freed_.notify_all();
+    // One slot at most came free, for one worker.
+    freed_.notify_one();
     Slot& slot = slots_[handed_out_ % slots_.size()];
     const std::uint64_t wanted = handed_out_;
     read_.wait(lock, [&] { return slot.index == wanted; });
@@ -92,7 +93,8 @@ void ReadAhead::Work() {
             // The others waiting for a slot have nothing more to read.
             freed_.notify_all();
         }
-        read_.notify_all();
+        // Only the taker waits for a segment.
+        read_.notify_one();
     }
 }
 
