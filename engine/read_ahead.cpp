@@ -1,7 +1,6 @@
 #include "engine/read_ahead.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace kevo {
 

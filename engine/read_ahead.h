@@ -48,14 +48,13 @@ public:
         KeysFound found;
     };
 
-    // The most keys a segment's search keeps; where a segment holds more, the taker searches the
-    // rest of it itself. Two keys of one width lie apart by at least the shortest key, so a
-    // segment of this many bytes could hold that many: such files are not what the workers are
-    // there for.
+    // The most keys a segment's search keeps. Where a segment holds more, as in a file that meets
+    // a key every ten bytes, the taker searches the rest of it itself.
     static constexpr std::size_t kMostKeysFound = 1024;
 
     // Starts `threads` workers (at least one) and `slots` buffers (at least threads + 2) of
     // `segment_size` bytes each. `finders` are indexed by window width, and outlive this reader.
+    // Throws std::system_error where not one thread would start.
     ReadAhead(ByteFile& file, std::size_t segment_size, int threads, std::size_t slots,
               std::size_t room_before, std::span<const KeyFinder> finders, std::size_t first_width);
     ReadAhead(const ReadAhead&) = delete;
