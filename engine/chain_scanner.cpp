@@ -30,7 +30,8 @@ constexpr std::size_t kChunkAlignment = 64;
 // Buffers of the ring per worker, besides the two the chain step holds: with one each, four workers
 // read about a fifth slower.
 constexpr std::size_t kSlotsPerThread = 2;
-constexpr unsigned kMostWorkers = 4;
+// Six workers read about a sixth faster than four, and more no faster.
+constexpr unsigned kMostWorkers = 6;
 
 struct HeldStretch {
     const char* bytes = nullptr;
@@ -312,9 +313,8 @@ std::error_code ChainScanner::ScanMapped(ByteFile& file, std::size_t view_size,
 
 ChainScanner::Ahead ChainScanner::DefaultAhead() {
     const unsigned processors = std::thread::hardware_concurrency();
-    // One processor stays for the chain step, and four workers already read about as fast as the
-    // system copies. A single worker is slower than mapping the file on the chain step's own
-    // thread, so fewer than two read nothing ahead.
+    // One processor stays for the chain step. A single worker is slower than mapping the file on
+    // the chain step's own thread, so fewer than two read nothing ahead.
     const unsigned workers = std::min(processors == 0 ? 0 : processors - 1, kMostWorkers);
     return {kDefaultChunkSize, workers < 2 ? 0 : static_cast<int>(workers)};
 }

@@ -70,7 +70,7 @@ public:
         int threads;
         std::size_t view_size = kDefaultViewSize;
     };
-    // Segments as long as a chunk; a worker for each processor but one, at most four, and none
+    // Segments as long as a chunk; a worker for each processor but one, at most six, and none
     // where that would be fewer than two.
     static Ahead DefaultAhead();
 

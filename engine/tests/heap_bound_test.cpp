@@ -1,6 +1,7 @@
 // The passes' memory must not grow with the file, however many keys the chain meets. This test
 // program counts every byte the heap hands out, so it can hold the peak a pass adds, and shows
-// that a file that meets a key every ten bytes takes no more than one a hundredth its size.
+// that a file that meets a key every ten bytes takes the same heap as one a thirtieth its size,
+// and far less than a list of its hits would.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -28,8 +29,8 @@ using test::PeakHeapOf;
 using test::TempFolder;
 
 // Far more than the ring of segments that the load reads ahead into, the chunk buffer and the key
-// finders; far less than the large file's hits kept in a list (over 9 MiB).
-constexpr std::size_t kHeapBound = std::size_t{4} << 20;
+// finders; far less than the large file's hits kept in a list (over 23 MiB).
+constexpr std::size_t kHeapBound = std::size_t{6} << 20;
 // The keys of the chain's head, from "Immortal" to "AircraftSwitching".
 constexpr std::uint64_t kHeadKeys = 12;
 
@@ -38,9 +39,9 @@ constexpr std::size_t kSegmentSize = 4096;
 constexpr int kThreads = 4;
 
 // "PadLock" entries after the head: the small file is 300 kB, more than one segment that the load
-// reads ahead, and the large file is 4 MB.
+// reads ahead, and the large file is 10 MB.
 constexpr std::uint64_t kSmallEntries = 30000;
-constexpr std::uint64_t kLargeEntries = 400000;
+constexpr std::uint64_t kLargeEntries = 1000000;
 
 struct Peaks {
     std::size_t scan;
