@@ -16,6 +16,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-gtk-platformtheme
+    qt6-translations-l10n
     libgl-dev libxkbcommon-dev
     libcli11-dev nlohmann-json3-dev
     fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
@@ -25,6 +26,7 @@ test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils imagemagick
+    openbox dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream
     ripgrep dpkg-dev file python3 python3-fonttools
     groff-base bash-completion

@@ -30,7 +30,8 @@ readonly system_tmp=${TMPDIR:-/tmp}
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev
     g++-mingw-w64-x86-64-posix wine wine64
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev googletest libcli11-dev nlohmann-json3-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n googletest libcli11-dev
+    nlohmann-json3-dev
     xvfb xauth xdotool imagemagick fonts-liberation2 fonts-dejavu-core util-linux python3
 )
 

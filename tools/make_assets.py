@@ -34,6 +34,7 @@ PALETTES = {
     "green": ("#9CF58A", "#2FAF2C", "#136614", "#0C4A0E"),
     "red": ("#FF9A8C", "#D9301F", "#861510", "#5E0D0A"),
     "blue": ("#9CC8FF", "#2D73DA", "#123F8C", "#0B2A63"),
+    "grey": ("#D9D7D6", "#9C9897", "#625E5D", "#35322F"),
 }
 
 
@@ -263,14 +264,23 @@ def flag_us():
 
 
 TICK = "M4.9 9.4 L7.8 12.4 L13.2 5.9"
+# The bar of an option the open file does not hold, on whole pixels so that it stays sharp.
+ABSENT_BAR = "M5.5 9 H12.5"
+
+# Each look of an option lamp: its colour, and its white mark with the mark's width, if any.
+LAMPS = {
+    "lamp_on": ("green", (TICK, 2.1), "Option on"),
+    "lamp_off": ("red", None, "Option off"),
+    "lamp_absent": ("grey", (ABSENT_BAR, 2.0), "The file has no such option"),
+}
 
 
-def lamp(on):
-    picture = Picture("lamp_on" if on else "lamp_off", 18, 18,
-                      "Option on" if on else "Option off")
-    glossy_disc(picture, 9, 9, 8.5, "green" if on else "red")
-    if on:
-        white_mark(picture, TICK, 2.1, outline=False)
+def lamp(name):
+    colour, mark, title = LAMPS[name]
+    picture = Picture(name, 18, 18, title)
+    glossy_disc(picture, 9, 9, 8.5, colour)
+    if mark is not None:
+        white_mark(picture, *mark, outline=False)
     return picture
 
 
@@ -286,9 +296,10 @@ def open_button():
 # The three big buttons
 
 BIG_WIDTH, BIG_HEIGHT = 64, 43
-# The oval leans this far (degrees, rising to the right); with it the oval covers as much of
-# the picture as its design does, leaving the corners to the background.
-BIG_TILT = 11.0
+# The oval leans this far (degrees, rising to the right). Touching all four edges, it then leaves
+# exactly 654 of the 64 x 43 pixels at 100 % fully to the background, as the design has it; the
+# window's hit test and the button_picture test go by that count.
+BIG_TILT = 20.5
 BIG_RIM = 2.6
 
 
@@ -573,8 +584,7 @@ def pictures():
         flag_ru(),
         flag_ua(),
         flag_us(),
-        lamp(True),
-        lamp(False),
+        *(lamp(name) for name in LAMPS),
         open_button(),
         *(big_button(name) for name in BIG_WORDS),
         hand_cursor(),

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the kevo program on a virtual X display: start it, open a generated file
 # through the real open dialog, flip options, save, and check the file's bytes and the
-# preferences file; a second copy must leave without a window.
+# preferences file; a second copy must leave without a window. On Linux it also drags the
+# windows with every mouse button under a window manager (openbox), and reads the window
+# through the accessibility bus (AT-SPI) as a screen reader does.
 #   kevo_e2e.sh KEVO_BINARY OUTPUT_FOLDER
 # Starts its own display with xvfb-run unless KEVO_E2E_ON_DISPLAY is set. A Windows build's
 # kevo.exe runs under wine (in the WINEPREFIX of the run), on the display wine already uses if
@@ -11,11 +13,14 @@ set -euo pipefail
 readonly kevo_binary=$1
 readonly output_folder=$2
 
+readonly here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 windows=false
 tools=(xvfb-run xdotool import convert cmp)
 if [[ $kevo_binary == *.exe ]]; then
     windows=true
     tools+=(wine winepath)
+else
+    tools+=(openbox xprop dbus-daemon /usr/bin/python3)
 fi
 readonly windows
 
@@ -46,14 +51,21 @@ readonly about_button="440 197"  # Picture6 at 6120, 2640, 960 x 645: the oval's
 readonly about_close="281 17"    # the card's Image1 at 4080, 120, 285 x 285
 readonly about_size="297x209"
 readonly about_offset="100 27"   # the card opens 1500 and 400 twips from the window's corner
+readonly title_strip="200 15"    # Image31 at 0, 0, 7500 x 465, clear of its buttons
+readonly about_backdrop="250 100" # the card's own background, clear of its labels
 readonly window_size="501x291"
 
 work=$(mktemp -d)
 kevo_pid=""
+openbox_pid=""
+bus_pid=""
 cleanup() {
-    if [ -n "$kevo_pid" ]; then
-        kill -9 "$kevo_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "$kevo_pid" "$openbox_pid" "$bus_pid"; do
+        if [ -n "$pid" ]; then
+            kill -9 "$pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -95,7 +107,7 @@ readonly keys=(Immortal CrashRecovery CivTraffic UnlimitedFuel UnlimitedWeapons 
     MiniHUD AwacsViewFilter)
 
 # A mission file: every key followed by " =" and its digit, in the simulator's order. The
-# arguments are KEY=DIGIT pairs; other keys get 0.
+# arguments are KEY=DIGIT pairs; other keys get 0, and a key given "-" is left out.
 mission_file() {
     local key digit pair
     printf '[MAIN]\r\n  MAP Test/load.ini\r\n[Options]\r\n'
@@ -106,7 +118,9 @@ mission_file() {
                 digit=${pair#*=}
             fi
         done
-        printf '  %s =%s\r\n' "$key" "$digit"
+        if [ "$digit" != "-" ]; then
+            printf '  %s =%s\r\n' "$key" "$digit"
+        fi
     done
     printf '[Wing]\r\n  Immortal =2\r\n'
 }
@@ -161,8 +175,16 @@ steps=(
     step_second_copy_exits
     step_restart_after_crash
     step_about_card
-    step_close
 )
+# A window manager such as openbox, and the accessibility bus, are the X desktop's own; under
+# wine the Windows program's windows are moved by wine and read by no AT-SPI bridge.
+if ! $windows; then
+    steps+=(step_drags_under_a_window_manager)
+fi
+steps+=(step_close)
+if ! $windows; then
+    steps+=(step_accessibility_bus)
+fi
 
 readonly option_file=$work/files/options.mis
 
@@ -201,28 +223,37 @@ step_screenshot_after_save() {
     screenshot kevo-main-window-saved.png
 }
 
-step_open_through_dialog() {
+# Opens FILE through the open dialog, whose title matches TITLE, and leaves a screenshot of the
+# dialog in OUTPUT_FOLDER/SCREENSHOT where one is named.
+open_through_dialog() {
+    local file=$1 title=$2 shot=${3:-}
     click_at "$open_button"
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Открыть файл' | head -n 1) ||
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
         fail "the open dialog did not show"
     sleep 1
-    screenshot kevo-open-dialog.png "$dialog"
+    if [ -n "$shot" ]; then
+        screenshot "$shot" "$dialog"
+    fi
     xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 10 "$(system_path "$option_file")"
+    xdotool type --delay 10 "$(system_path "$file")"
     sleep 0.5
     # The first Return may only close the file name completer.
     local attempt
     for attempt in 1 2 3; do
-        if ! xdotool search --onlyvisible --name 'Открыть файл' >/dev/null 2>&1; then
+        if ! xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
             break
         fi
         xdotool key Return
         sleep 0.7
     done
-    if xdotool search --onlyvisible --name 'Открыть файл' >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
         fail "the open dialog stayed open"
     fi
+}
+
+step_open_through_dialog() {
+    open_through_dialog "$option_file" 'Открыть файл' kevo-open-dialog.png
 }
 
 step_toggle_lamp_and_caption() {
@@ -290,6 +321,75 @@ step_about_card() {
     gone_soon '^About$' || fail "the About card stayed open"
 }
 
+# The window's place on the screen: "X Y".
+window_position() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+
+# Drags WINDOW from the window-local POINT with mouse BUTTON by 60 x 30 pixels: it must move by
+# exactly the pointer's travel, and stay where it is when the pointer moves on after the release.
+drag_check() {
+    local target=$1 point=$2 button=$3
+    local start_x start_y moved
+    read -r start_x start_y <<<"$(window_position "$target")"
+    xdotool mousemove --window "$target" $point
+    sleep 0.3
+    xdotool mousedown "$button"
+    sleep 0.3
+    local step
+    for step in 1 2 3 4 5 6; do
+        xdotool mousemove_relative -- 10 5
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup "$button"
+    sleep 0.3
+    moved=$(window_position "$target")
+    [ "$moved" = "$((start_x + 60)) $((start_y + 30))" ] ||
+        fail "a drag with button $button moved the window from $start_x $start_y to $moved"
+    for step in 1 2 3 4 5; do
+        xdotool mousemove_relative -- 10 10
+        sleep 0.1
+    done
+    sleep 0.5
+    [ "$(window_position "$target")" = "$moved" ] ||
+        fail "after a drag with button $button the window still follows the pointer"
+}
+
+# Under a window manager a left press hands the move to it; other buttons must not, as it would
+# run their drag as a left-button one that no release ends.
+step_drags_under_a_window_manager() {
+    openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+    openbox_pid=$!
+    local attempt
+    for attempt in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+    sleep 0.5
+    local button
+    for button in 1 3 2; do
+        drag_check "$window" "$title_strip" "$button"
+    done
+    click_at "$about_button"
+    local about
+    about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About$' | head -n 1) ||
+        fail "the About card did not show"
+    sleep 1
+    for button in 3 1; do
+        drag_check "$about" "$about_backdrop" "$button"
+    done
+    xdotool mousemove --window "$about" $about_close click 1
+    gone_soon '^About$' || fail "the About card stayed open"
+    kill "$openbox_pid"
+    wait "$openbox_pid" 2>/dev/null || true
+    openbox_pid=""
+    sleep 0.5
+}
+
 step_close() {
     click_at "$last_button"
     local status=0
@@ -297,6 +397,49 @@ step_close() {
     wait "$kevo_pid" || status=$?
     kevo_pid=""
     [ "$status" -eq 0 ] || fail "kevo ended with $status"
+}
+
+# A new copy on a session bus of its own, with Qt's AT-SPI bridge on, opens a file without the map
+# filter; what a screen reader reads of it is checked through the bus, which also toggles an
+# option and closes the window.
+step_accessibility_bus() {
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+        3>"$work/bus.address" 4>"$work/bus.pid"
+    bus_pid=$(cat "$work/bus.pid")
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    local lacking=$work/files/no_map_filter.trk
+    mission_file AwacsViewFilter=- PadLock=1 >"$lacking"
+    start_kevo
+    # The saved language is English.
+    open_through_dialog "$lacking" '^Open file$'
+    # The first Tab marks the first option: how the window looks from the keyboard.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key Tab
+    sleep 0.5
+    screenshot kevo-main-window-absent.png
+    # The mark's two pixels left of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
+    local mark
+    mark=$(convert "$output_folder/kevo-main-window-absent.png" \
+        -format '%[pixel:p{14,105}] %[pixel:p{15,105}]' info:)
+    [ "$mark" = "srgb(255,184,61) srgb(255,184,61)" ] || fail "no focus mark beside Image8: $mark"
+    local options=() caption
+    for caption in "External view=off" "Map view=off" "Aircraft switching=off" \
+        "External labels=off" "My plane=absent" "Allied units=absent" "Enemy units=absent" \
+        "Civil transport=off" "Pad lock=on" "Crash recovery=off" "Unlimited fuel=off" \
+        "Unlimited weapons=off" "Radio assist=off" "Easy flight=off" "Easy radar=off" \
+        "Immortal=off" "Mini HUD=off"; do
+        options+=(--option "$caption")
+    done
+    local buttons=() name
+    for name in "Open a file" Save About Exit Русский Українська English Minimise Close; do
+        buttons+=(--button "$name")
+    done
+    "$here/accessibility_check.py" "${options[@]}" "${buttons[@]}" \
+        --toggle "Unlimited fuel" --press Close || fail "the accessibility bus shows another window"
+    timeout 10 tail --pid="$kevo_pid" -f /dev/null || fail "kevo did not end on its Close action"
+    wait "$kevo_pid" || true
+    kevo_pid=""
 }
 
 for step in "${steps[@]}"; do

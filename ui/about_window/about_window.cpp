@@ -210,6 +210,9 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
 }
 
 void AboutWindow::connectCloseButton() {
+    // Like the card's other texts, in English whatever the main window's language; it also names
+    // the button to assistive technology.
+    m_closeButton.setToolTip(QStringLiteral("Close"));
     // The button sinks and comes back as every picture button does; it also looks pressed
     // meanwhile.
     connect(&m_closeButton, &ClickableLabel::pressed, this,
@@ -227,7 +230,7 @@ void AboutWindow::connectLink(ClickableLabel& label, const QUrl& url) {
 // The card's own background drags it too, with the same drag state as its labels.
 void AboutWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    m_drag.press(event->position());
+    m_drag.press(event->position(), event->button());
 }
 
 void AboutWindow::mouseMoveEvent(QMouseEvent* event) {

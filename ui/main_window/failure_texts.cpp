@@ -9,8 +9,8 @@ namespace kevo {
 
 namespace {
 
-// Neither switch has a default: an action or a status added later stops the build until it is
-// given its words here in every language.
+// No switch has a default: an action, a status or a presence added later stops the build until it
+// is given its words here in every language.
 
 LanguageTexts headline(Failure::Action action) {
     switch (action) {
@@ -55,6 +55,22 @@ std::optional<LanguageTexts> reason(PassStatus status) {
     Q_UNREACHABLE();
 }
 
+// What keeps an option from being changed in the open file; nothing for an option it holds.
+std::optional<LanguageTexts> note(Presence presence) {
+    switch (presence) {
+        case Presence::Held:
+            return std::nullopt;
+        case Presence::Absent:
+            return LanguageTexts{"В этом файле нет такой опции", "У цьому файлі немає такої опції",
+                                 "This file has no such option"};
+        case Presence::Unreadable:
+            return LanguageTexts{"Значение этой опции в файле не прочитать",
+                                 "Значення цієї опції у файлі не прочитати",
+                                 "This file holds the option, but its value cannot be read"};
+    }
+    Q_UNREACHABLE();
+}
+
 QString text(const LanguageTexts& texts, Language language) {
     const std::string_view utf8 = texts[language];
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -64,6 +80,11 @@ QString text(const LanguageTexts& texts, Language language) {
 
 QString failureHeadline(Language language, Failure::Action action) {
     return text(headline(action), language);
+}
+
+QString presenceNote(Language language, Presence presence) {
+    const std::optional<LanguageTexts> why = note(presence);
+    return why ? text(*why, language) : QString();
 }
 
 QString describeFailure(Language language, const Failure& failure) {

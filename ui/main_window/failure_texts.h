@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "engine/option_list.h"
 #include "engine/pass_status.h"
 #include "prefs/language.h"
 
@@ -28,5 +29,9 @@ QString describeFailure(Language language, const Failure& failure);
 
 // A few words for an empty path box.
 QString failureHeadline(Language language, Failure::Action action);
+
+// The tool tip of an option that the open file holds as given: why it cannot be changed, or
+// nothing for an option the file holds.
+QString presenceNote(Language language, Presence presence);
 
 }  // namespace kevo

@@ -5,12 +5,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringList>
 #include <QWindow>
 
@@ -35,6 +37,32 @@ namespace kevo {
 namespace {
 
 constexpr QRgb kFailureTextColor = qRgb(0xFF, 0x00, 0x00);
+// The caption of an option the open file does not hold: white, faded halfway into the window's
+// grey.
+constexpr QRgb kAbsentCaptionColor = qRgb(0xA6, 0xA4, 0xA3);
+
+// Qt's own texts for each language, compiled into the program; English is Qt's own language.
+struct QtCatalogue {
+    Language language;
+    const char* resource;  // nullptr: none needed
+};
+
+constexpr auto kQtCatalogues = std::to_array<QtCatalogue>({
+    {Language::Russian, ":/qt_translations/qtbase_ru.qm"},
+    {Language::Ukrainian, ":/qt_translations/qtbase_uk.qm"},
+    {Language::English, nullptr},
+});
+
+static_assert(
+    [] {
+        for (std::size_t row = 0; row < kQtCatalogues.size(); ++row) {
+            if (kQtCatalogues[row].language != static_cast<Language>(row)) {
+                return false;
+            }
+        }
+        return kQtCatalogues.size() == kLanguageCount;
+    }(),
+    "kQtCatalogues has one row for each language, in the order of Language");
 
 const QStringList kOpenFilters{QStringLiteral("Track Files (*.trk)"),
                                QStringLiteral("Mission Files (*.mis)")};
@@ -93,8 +121,10 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
       m_exitButton(m_controls.get<PictureBox>(kExitButton)),
       m_lampOn(m_controls.get<ClickableLabel>(kLampOnTemplate)),
       m_lampOff(m_controls.get<ClickableLabel>(kLampOffTemplate)),
+      m_lampAbsent(m_controls.get<ClickableLabel>(kLampAbsentTemplate)),
       m_preferences(std::move(programFolder), std::move(userFolder), *this),
-      m_drag(*this) {
+      m_drag(*this),
+      m_focusMark(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KEVO"));
     setWindowIcon(appIcon());
@@ -107,8 +137,9 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     findTogglesAndCaptions();
     renderPictures();
     connectHandlers();
+    connectKeyboard();
     m_state.SetObserver(
-        [this](OptionGroup group, int index, char value) { showCell(group, index, value); });
+        [this](OptionGroup group, int index, char /*value*/) { showCell(group, index); });
 
     // Start-up as designed: size, shape, no file yet, the preferences (which apply a caption
     // set), no drag in progress. The second-copy check belongs to the program's start.
@@ -116,6 +147,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     setMask(roundedWindowRegion(size()));
     m_fileLoaded = 0;
     m_preferences.LoadPreferences();
+    applyWindowTexts(currentLanguage());
     m_drag.release();
 
     if (const QScreen* screen = this->screen()) {
@@ -125,8 +157,12 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
 
 void MainWindow::findTogglesAndCaptions() {
     for (const ToggleRow& row : kToggleRows) {
-        m_toggles[optionOf(row)] = {&m_controls.get<ClickableLabel>(row.lamp),
-                                    &m_controls.get<ClickableLabel>(row.caption)};
+        Toggle& toggle = m_toggles[optionOf(row)];
+        toggle = {&m_controls.get<ClickableLabel>(row.lamp),
+                  &m_controls.get<ClickableLabel>(row.caption)};
+        // The lamp is the option's check box, named by its caption.
+        toggle.lamp->setRole(ClickableLabel::Role::CheckBox);
+        toggle.caption->setBuddy(toggle.lamp);
     }
     for (std::size_t row = 0; row < CaptionTable.size(); ++row) {
         const CaptionTarget& target = CaptionTable[row].target;
@@ -152,9 +188,7 @@ void MainWindow::renderPictures() {
         // around their faces.
         return row.press == Press::SinksOnFace ? composeOnButtonBackColor(art) : art;
     });
-    for (const Option& option : Options) {
-        showCell(option.group, option.index, m_state.Get(option.group, option.index));
-    }
+    showOptions();
     update();
 }
 
@@ -199,17 +233,87 @@ bool MainWindow::pressIsOnFace(const PictureBox& button) const {
     return color.has_value() && *color != kButtonBackColor;
 }
 
+void MainWindow::connectKeyboard() {
+    const auto onKeys = [this](QKeyCombination keys, auto action) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, action);
+    };
+    // Saving from the keyboard skips the big button's hit test, which only tells a press on its
+    // face from one beside it.
+    onKeys(Qt::CTRL | Qt::Key_O, [this] { openFile(); });
+    onKeys(Qt::CTRL | Qt::Key_S, [this] { saveFile(); });
+    onKeys(QKeyCombination(Qt::Key_F1), [this] { showAbout(); });
+    // What the desktop does too, where it has a window manager.
+    onKeys(Qt::ALT | Qt::Key_F4, [this] { close(); });
+
+    // The path box shows the path and takes no typing; the mouse may still select it to copy.
+    m_pathBox.setReadOnly(true);
+    m_pathBox.setFocusPolicy(Qt::ClickFocus);
+
+    // The window itself holds the focus until Tab gives it to the first option, so that no key
+    // acts on a control before the focus mark shows where the keyboard is.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
+
+    // The lamps and the buttons take the focus from Tab alone, a lamp only while its option can be
+    // changed; a click never gives them the focus.
+    QWidget* previous = nullptr;
+    const auto chain = [this, &previous](QWidget& next) {
+        m_focusMark.watch(next);
+        if (previous != nullptr) {
+            setTabOrder(previous, &next);
+        }
+        previous = &next;
+    };
+    for (const ToggleRow& row : kToggleRows) {
+        chain(*m_toggles[optionOf(row)].lamp);
+    }
+    for (const char* button : kButtonTabOrder) {
+        chain(m_controls.get<ClickableLabel>(button));
+    }
+}
+
 void MainWindow::toggle(const Option& option) {
     m_state.Set(option.group, option.index,
                 m_state.Get(option.group, option.index) == kOn ? kOff : kOn);
 }
 
-void MainWindow::showCell(OptionGroup group, int index, char value) {
-    const QPixmap picture = (value == kOn ? m_lampOn : m_lampOff).pixmap();
+void MainWindow::showOptions() {
+    for (std::size_t option = 0; option < Options.size(); ++option) {
+        showOption(option);
+    }
+}
+
+void MainWindow::showCell(OptionGroup group, int index) {
     for (std::size_t option = 0; option < Options.size(); ++option) {
         if (Options[option].group == group && Options[option].index == index) {
-            m_toggles[option].lamp->setPixmap(picture);
+            showOption(option);
         }
+    }
+}
+
+Presence MainWindow::presenceOf(std::size_t option) const {
+    // Before any file is loaded every option can be set.
+    return m_presence ? (*m_presence)[option] : Presence::Held;
+}
+
+void MainWindow::showOption(std::size_t option) {
+    const Toggle& toggle = m_toggles[option];
+    const bool held = presenceOf(option) == Presence::Held;
+    const bool on = m_state.Get(Options[option].group, Options[option].index) == kOn;
+    toggle.lamp->setPixmap((held ? (on ? m_lampOn : m_lampOff) : m_lampAbsent).pixmap());
+    toggle.lamp->setChecked(held && on);
+    const QString note = presenceNote(currentLanguage(), presenceOf(option));
+    for (ClickableLabel* control : {toggle.lamp, toggle.caption}) {
+        control->setAvailable(held);
+        control->setToolTip(note);
+    }
+    QPalette colors = toggle.caption->palette();
+    colors.setColor(QPalette::WindowText, held ? QColor(Qt::white) : QColor(kAbsentCaptionColor));
+    toggle.caption->setPalette(colors);
+    // Tab passes over an option that cannot be changed.
+    toggle.lamp->setFocusPolicy(held ? Qt::TabFocus : Qt::NoFocus);
+    if (!held && toggle.lamp->hasFocus()) {
+        focusNextChild();
     }
 }
 
@@ -234,7 +338,25 @@ void MainWindow::ApplyCaption(std::size_t row, std::string_view utf8Text) {
 void MainWindow::chooseLanguage(Language language) {
     m_preferences.SetLanguageName(std::string(LanguageNameOf(language)));
     m_preferences.ApplyLanguage(language);
+    applyWindowTexts(language);
+}
+
+void MainWindow::applyWindowTexts(Language language) {
+    for (const ButtonTipRow& row : kButtonTips) {
+        m_controls.get<QWidget>(row.control).setToolTip(fromUtf8(row.texts[language]));
+    }
+    for (const LanguageButtonRow& row : kLanguageButtonRows) {
+        m_controls.get<QWidget>(row.name).setToolTip(QString::fromUtf8(row.toolTip));
+    }
+    showOptions();
     refreshFailureDisplay();
+
+    QCoreApplication::removeTranslator(&m_qtTexts);
+    if (const char* catalogue = kQtCatalogues[static_cast<std::size_t>(language)].resource) {
+        if (m_qtTexts.load(QString::fromLatin1(catalogue))) {
+            QCoreApplication::installTranslator(&m_qtTexts);
+        }
+    }
 }
 
 Language MainWindow::currentLanguage() const {
@@ -259,6 +381,9 @@ void MainWindow::openFile() {
     m_preferences.SetCurrentPath(QFile::encodeName(path).toStdString());
     m_openedFile = file;
     m_fileLoaded = 1;
+    // What the save can write: the options whose keys this file holds.
+    m_presence = PresenceOf(result);
+    showOptions();
     clearFailure();
 }
 

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/focus_mark.h"
 #include "ui/widgets/window_drag.h"
 
 class QLineEdit;
@@ -50,6 +52,8 @@ public:
     int fileLoaded() const { return m_fileLoaded; }
     const Preferences& preferences() const { return m_preferences; }
     const QString& dialogTitle() const { return m_dialogTitle; }
+    // What the last successful load found of each option; none before any file is loaded.
+    const std::optional<OptionPresence>& presence() const { return m_presence; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,15 +62,22 @@ protected:
 private:
     void findTogglesAndCaptions();
     void connectHandlers();
+    void connectKeyboard();
     void renderPictures();
 
     bool pressIsOnFace(const PictureBox& button) const;
 
     void toggle(const Option& option);
-    void showCell(OptionGroup group, int index, char value);
+    void showCell(OptionGroup group, int index);
+    void showOptions();
+    // Shows the option's lamp and caption as its cell and the open file's presence have them.
+    void showOption(std::size_t option);
+    Presence presenceOf(std::size_t option) const;
 
     void chooseLanguage(Language language);
     Language currentLanguage() const;
+    // The window's texts beyond the caption sets, and Qt's own, in the language.
+    void applyWindowTexts(Language language);
 
     void openFile();
     void saveFile();
@@ -91,6 +102,7 @@ private:
     PictureBox& m_exitButton;
     ClickableLabel& m_lampOn;
     ClickableLabel& m_lampOff;
+    ClickableLabel& m_lampAbsent;
     struct Toggle {
         ClickableLabel* lamp = nullptr;
         ClickableLabel* caption = nullptr;
@@ -116,6 +128,12 @@ private:
     WindowDrag m_drag;
 
     std::optional<Failure> m_failure;
+    std::optional<OptionPresence> m_presence;
+
+    // Lies in front of every control, so it is made after them.
+    FocusMark m_focusMark;
+    // Qt's own texts (the open dialog's) in the chosen language.
+    QTranslator m_qtTexts;
 };
 
 }  // namespace kevo

@@ -34,6 +34,7 @@ inline constexpr const char* kAboutButton = "Picture6";
 inline constexpr const char* kExitButton = "Picture7";
 inline constexpr const char* kLampOnTemplate = "Image6";
 inline constexpr const char* kLampOffTemplate = "Image7";
+inline constexpr const char* kLampAbsentTemplate = "Image20";
 
 // The path capsule and the path box in it.
 inline constexpr QRgb kCapsuleGrey = storedColor(0x00C0C0C0);
@@ -146,6 +147,14 @@ inline constexpr auto kControlRows = std::to_array<ControlRow>({
      .width = 270,
      .height = 270,
      .picture = "lamp_off"},
+    // The look of an option the open file does not hold.
+    {.name = kLampAbsentTemplate,
+     .kind = ControlKind::HiddenPicture,
+     .left = 6960,
+     .top = 1440,
+     .width = 270,
+     .height = 270,
+     .picture = "lamp_absent"},
 });
 
 // The flag buttons, one per language, one above the other.
@@ -158,12 +167,13 @@ struct LanguageButtonRow {
     const char* name;
     int top;
     const char* picture;
+    const char* toolTip;  // the language's name in itself, whatever language the window shows
 };
 
 inline constexpr auto kLanguageButtonRows = std::to_array<LanguageButtonRow>({
-    {Language::Russian, "Image16", 720, "flag_ru"},
-    {Language::Ukrainian, "Image18", 1080, "flag_ua"},
-    {Language::English, "Image19", 1440, "flag_us"},
+    {Language::Russian, "Image16", 720, "flag_ru", "Русский"},
+    {Language::Ukrainian, "Image18", 1080, "flag_ua", "Українська"},
+    {Language::English, "Image19", 1440, "flag_us", "English"},
 });
 
 static_assert(
@@ -239,6 +249,33 @@ static_assert(
     }(),
     "every option has exactly one toggle row, and every toggle row names an option");
 
+// The tool tips of the picture buttons that the caption sets give none, which also name them to
+// assistive technology.
+struct ButtonTipRow {
+    const char* control;
+    LanguageTexts texts;
+};
+
+inline constexpr auto kButtonTips = std::to_array<ButtonTipRow>({
+    {kOpenButton, {"Открыть файл", "Відкрити файл", "Open a file"}},
+    {kMinimizeButton, {"Свернуть", "Згорнути", "Minimise"}},
+    {kCloseButton, {"Закрыть", "Закрити", "Close"}},
+});
+
+// The order in which Tab moves the keyboard focus: the option lamps in the order of their rows,
+// then the buttons; Shift+Tab goes back.
+inline constexpr auto kButtonTabOrder = std::to_array<const char*>({
+    kOpenButton,
+    kSaveButton,
+    kAboutButton,
+    kExitButton,
+    "Image16",
+    "Image18",
+    "Image19",
+    kMinimizeButton,
+    kCloseButton,
+});
+
 // Every control of the window as a row of one table, in creation order.
 inline constexpr auto kWindowRows = joinControlRows(
     kControlRows,
@@ -279,6 +316,39 @@ inline constexpr auto kWindowRows = joinControlRows(
     }());
 
 static_assert(controlRowsAreSound(kWindowRows));
+
+// Every picture button has exactly one tool tip, from the caption sets, the flags' names or
+// kButtonTips, and exactly one place in the tab order; nothing else has either.
+static_assert(
+    [] {
+        const auto count = [](std::string_view name, const auto& rows, auto nameOf) {
+            int found = 0;
+            for (const auto& row : rows) {
+                found += std::string_view(nameOf(row)) == name ? 1 : 0;
+            }
+            return found;
+        };
+        for (const ControlRow& control : kWindowRows) {
+            const bool button = control.press != Press::None;
+            int tips = count(control.name, kButtonTips,
+                             [](const ButtonTipRow& row) { return row.control; });
+            tips += count(control.name, kLanguageButtonRows,
+                          [](const LanguageButtonRow& row) { return row.name; });
+            for (const CaptionRow& caption : CaptionTable) {
+                tips += caption.target.kind == CaptionKind::ToolTip &&
+                                caption.target.control == control.name
+                            ? 1
+                            : 0;
+            }
+            const int places =
+                count(control.name, kButtonTabOrder, [](const char* name) { return name; });
+            if (tips != (button ? 1 : 0) || places != (button ? 1 : 0)) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every picture button has one tool tip and one place in the tab order");
 
 // Every caption set's target is a control of the window that can take its text, and every label
 // of the window is a target, so none ever shows its designed name.

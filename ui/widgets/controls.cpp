@@ -116,6 +116,12 @@ Controls::Controls(std::span<const ControlRow> rows, QWidget& window) : m_rows(r
         if (!takesTheMouse(row.kind)) {
             control->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
+        if (row.press != Press::None) {
+            // A picture that sinks is a button, to the keyboard and to assistive technology.
+            auto* button = qobject_cast<ClickableLabel*>(control);
+            button->setRole(ClickableLabel::Role::Button);
+            button->setFocusPolicy(Qt::TabFocus);
+        }
         place(*control, row);
         m_widgets.push_back(control);
     }

@@ -10,16 +10,18 @@ namespace kevo {
 
 void WindowDrag::attach(ClickableLabel& control) {
     QObject::connect(&control, &ClickableLabel::pressed, &m_window,
-                     [this](QPointF pointer) { press(pointer); });
+                     [this](QPointF pointer, Qt::MouseButton button) { press(pointer, button); });
     QObject::connect(&control, &ClickableLabel::moved, &m_window,
                      [this](QPointF pointer) { move(pointer); });
     QObject::connect(&control, &ClickableLabel::released, &m_window, [this] { release(); });
 }
 
-void WindowDrag::press(QPointF pointer) {
+void WindowDrag::press(QPointF pointer, Qt::MouseButton button) {
     // Where the desktop moves windows itself (it must on Wayland, which lets no program place
-    // its own windows), it runs the whole drag and no move reaches us.
-    if (QWindow* handle = m_window.windowHandle(); handle != nullptr && handle->startSystemMove()) {
+    // its own windows), it runs the whole drag and no move reaches us. It runs it as a drag with
+    // the left button, which would never end after the release of another.
+    if (QWindow* handle = m_window.windowHandle();
+        button == Qt::LeftButton && handle != nullptr && handle->startSystemMove()) {
         return;
     }
     m_dragging = true;

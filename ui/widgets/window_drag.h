@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <Qt>
 
 class QWidget;
 
@@ -19,8 +20,9 @@ public:
     void attach(ClickableLabel& control);
 
     // Pointer positions are in the pressed control's own logical pixels; the control travels
-    // with the window.
-    void press(QPointF pointer);
+    // with the window. A left press hands the drag to the desktop where it can take it; any
+    // other press, which a desktop would run as a left-button move, is followed here.
+    void press(QPointF pointer, Qt::MouseButton button);
     void move(QPointF pointer);
     void release() { m_dragging = false; }
 

@@ -21,15 +21,25 @@ struct NamedSize {
 
 // Names and logical sizes the windows draw the pictures at.
 constexpr std::array kAssets{
-    NamedSize{"background", {501, 291}}, NamedSize{"title_strip", {500, 31}},
-    NamedSize{"minimize", {23, 22}},     NamedSize{"close", {23, 22}},
-    NamedSize{"flag_ru", {29, 17}},      NamedSize{"flag_ua", {29, 17}},
-    NamedSize{"flag_us", {29, 17}},      NamedSize{"lamp_on", {18, 18}},
-    NamedSize{"lamp_off", {18, 18}},     NamedSize{"open_button", {24, 24}},
-    NamedSize{"button_save", {64, 43}},  NamedSize{"button_about", {64, 43}},
-    NamedSize{"button_exit", {64, 43}},  NamedSize{"hand_cursor", {32, 32}},
-    NamedSize{"icon", {32, 32}},         NamedSize{"about_background", {300, 225}},
-    NamedSize{"about_close", {19, 19}},  NamedSize{"about_close_pressed", {19, 19}},
+    NamedSize{"background", {501, 291}},
+    NamedSize{"title_strip", {500, 31}},
+    NamedSize{"minimize", {23, 22}},
+    NamedSize{"close", {23, 22}},
+    NamedSize{"flag_ru", {29, 17}},
+    NamedSize{"flag_ua", {29, 17}},
+    NamedSize{"flag_us", {29, 17}},
+    NamedSize{"lamp_on", {18, 18}},
+    NamedSize{"lamp_off", {18, 18}},
+    NamedSize{"lamp_absent", {18, 18}},
+    NamedSize{"open_button", {24, 24}},
+    NamedSize{"button_save", {64, 43}},
+    NamedSize{"button_about", {64, 43}},
+    NamedSize{"button_exit", {64, 43}},
+    NamedSize{"hand_cursor", {32, 32}},
+    NamedSize{"icon", {32, 32}},
+    NamedSize{"about_background", {300, 225}},
+    NamedSize{"about_close", {19, 19}},
+    NamedSize{"about_close_pressed", {19, 19}},
 };
 
 constexpr std::array kBigButtons{"button_save", "button_about", "button_exit"};

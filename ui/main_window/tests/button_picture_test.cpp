@@ -1,5 +1,10 @@
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
 
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
@@ -12,6 +17,7 @@ class ButtonPictureTest : public QObject {
 private slots:
     void backColorIsExactlyTheOutside_data();
     void backColorIsExactlyTheOutside();
+    void backColorCoversTheDesignedPixels();
     void faintCoverIsNotTakenForTheBackground_data();
     void faintCoverIsNotTakenForTheBackground();
 };
@@ -55,6 +61,41 @@ void ButtonPictureTest::backColorIsExactlyTheOutside() {
     }
     QVERIFY(composed.pixel(art.width() / 2, art.height() / 2) != kButtonBackColor);
     QVERIFY(outside > 0 && outside < art.width() * art.height() / 2);
+}
+
+// At 100 % the three pictures leave the same 654 of their 64 x 43 pixels in ButtonBackColor, and
+// the oval still touches every edge.
+void ButtonPictureTest::backColorCoversTheDesignedPixels() {
+    constexpr int kBackPixels = 654;
+    const QSize size(64, 43);
+    QList<QPoint> firstSet;
+    for (const char* picture : {"button_save", "button_about", "button_exit"}) {
+        const QImage composed =
+            composeOnButtonBackColor(assetImage(QString::fromLatin1(picture), size, 1.0));
+        QCOMPARE(composed.size(), size);
+        QList<QPoint> back;
+        std::array<bool, 4> edgeTouched{};  // top, bottom, left, right
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (composed.pixel(x, y) == kButtonBackColor) {
+                    back.append(QPoint(x, y));
+                    continue;
+                }
+                edgeTouched[0] = edgeTouched[0] || y == 0;
+                edgeTouched[1] = edgeTouched[1] || y == size.height() - 1;
+                edgeTouched[2] = edgeTouched[2] || x == 0;
+                edgeTouched[3] = edgeTouched[3] || x == size.width() - 1;
+            }
+        }
+        QCOMPARE(back.size(), kBackPixels);
+        QVERIFY2(std::all_of(edgeTouched.begin(), edgeTouched.end(), [](bool e) { return e; }),
+                 picture);
+        if (firstSet.isEmpty()) {
+            firstSet = back;
+        } else {
+            QVERIFY2(back == firstSet, picture);
+        }
+    }
 }
 
 void ButtonPictureTest::faintCoverIsNotTakenForTheBackground_data() {

@@ -1,10 +1,15 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegion>
 #include <QScopeGuard>
 #include <QSet>
@@ -46,6 +51,27 @@ QByteArray missionFile(const QMap<QByteArray, char>& digits) {
     return bytes;
 }
 
+// A file whose options hold only the keys given, in the order given, each with its value byte.
+QByteArray fileWithKeys(const QList<std::pair<QByteArray, char>>& keys) {
+    QByteArray bytes("[MAIN]\r\n[Options]\r\n");
+    for (const auto& [key, value] : keys) {
+        bytes += "  " + key + " =" + value + "\r\n";
+    }
+    return bytes;
+}
+
+// Every key in the simulator's order but those left out, each with the value byte '1'.
+QList<std::pair<QByteArray, char>> keysWithout(const QSet<QByteArray>& leftOut) {
+    QList<std::pair<QByteArray, char>> keys;
+    for (const OptionKey& key : OptionKeys) {
+        const QByteArray text(key.text.data(), static_cast<qsizetype>(key.text.size()));
+        if (!leftOut.contains(text)) {
+            keys.append({text, '1'});
+        }
+    }
+    return keys;
+}
+
 QMap<QByteArray, char> allDigits(char boolean, char mapFilter) {
     QMap<QByteArray, char> digits;
     for (const OptionKey& key : OptionKeys) {
@@ -85,11 +111,23 @@ QImage pictureOf(const QWidget* control) {
 
 enum class Breakage { ReadOnly, Deleted, TurnedIntoFolder };
 
+// The presence of every option of Options, by name: those not named are held.
+using PresenceByName = QMap<QString, Presence>;
+
+QAccessibleInterface* accessible(QWidget* widget) {
+    QAccessibleInterface* found = QAccessible::queryAccessibleInterface(widget);
+    if (found == nullptr) {
+        qFatal("%s has no accessible interface", qPrintable(widget->objectName()));
+    }
+    return found;
+}
+
 }  // namespace
 
 }  // namespace kevo
 
 Q_DECLARE_METATYPE(kevo::Breakage)
+Q_DECLARE_METATYPE(kevo::PresenceByName)
 
 namespace kevo {
 
@@ -120,6 +158,7 @@ private slots:
     void openToggleSaveCycle();
     void saveWritesTheOpenedFileWhateverItsName();
     void languageSwitchChangesAllTargets();
+    void dragFallbackMovesByPointerTravel_data();
     void dragFallbackMovesByPointerTravel();
     void backgroundDoesNotDrag();
     void failedLoadChangesNothing_data();
@@ -129,6 +168,21 @@ private slots:
     void saveOfAFileInUseShowsInPathBox();
     void everyFailureHasItsReasonInEveryLanguage();
     void unrecordedPreferencesShowInPathBox();
+    void optionsTheFileLacksAreAbsent_data();
+    void optionsTheFileLacksAreAbsent();
+    void everyLoadRecomputesTheAbsentOptions();
+    void absentNoteFollowsTheLanguage();
+    void keyShortcuts();
+    void shortcutsWaitWhileTheCardIsShown();
+    void keysActOnNothingBeforeTheFirstTab();
+    void tabOrderRunsThroughOptionsThenButtons();
+    void tabSkipsAbsentOptions();
+    void keysPressTheFocusedControl();
+    void focusMarkShowsOnlyForTheKeyboard();
+    void pathBoxTakesNoTyping();
+    void optionsAreAccessibleCheckBoxes();
+    void pictureButtonsAreNamedButtons();
+    void qtTextsFollowTheLanguage();
 
 private:
     MainWindow& startWindow(const QString& userFolder = {});
@@ -141,6 +195,9 @@ private:
     QString preferencesPath() const;
     QString captionValue(const CaptionTarget& target) const;
     bool lampShows(const ToggleRow& row, char value) const;
+    void activate();
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QString focused() const;
 
     std::unique_ptr<QTemporaryDir> m_programFolder;
     std::unique_ptr<QTemporaryDir> m_userFolder;
@@ -224,6 +281,23 @@ QString MainWindowTest::captionValue(const CaptionTarget& target) const {
     return {};
 }
 
+void MainWindowTest::activate() {
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get())) {
+        qFatal("the main window did not become active");
+    }
+}
+
+// A key pressed and let go in whichever window has the keyboard.
+void MainWindowTest::key(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QGuiApplication::focusWindow(), static_cast<Qt::Key>(key), modifiers);
+}
+
+QString MainWindowTest::focused() const {
+    const QWidget* widget = QApplication::focusWidget();
+    return widget == nullptr ? QString() : widget->objectName();
+}
+
 bool MainWindowTest::lampShows(const ToggleRow& row, char value) const {
     const char* look = value == kOn ? kLampOnTemplate : kLampOffTemplate;
     const Option& option = Options[optionOf(row)];
@@ -280,23 +354,24 @@ void MainWindowTest::controlGeometry_data() {
         {"Label17", 3120, 1200, 0, 0, true},      {"Picture1", 6120, 1800, 960, 645, true},
         {"Picture6", 6120, 2640, 960, 645, true}, {"Picture7", 6120, 3480, 960, 645, true},
         {"Image6", 6960, 720, 270, 270, false},   {"Image7", 6960, 1080, 270, 270, false},
-        {"Image8", 240, 1440, 270, 270, true},    {"Label9", 530, 1480, 0, 0, true},
-        {"Image9", 240, 1740, 270, 270, true},    {"Label10", 530, 1780, 0, 0, true},
-        {"Image10", 240, 2040, 270, 270, true},   {"Label11", 530, 2080, 0, 0, true},
-        {"Image11", 240, 2340, 270, 270, true},   {"Label12", 530, 2380, 0, 0, true},
-        {"Image12", 240, 2940, 270, 270, true},   {"Label13", 525, 2985, 0, 0, true},
-        {"Image13", 240, 3240, 270, 270, true},   {"Label14", 525, 3285, 0, 0, true},
-        {"Image14", 240, 3540, 270, 270, true},   {"Label15", 525, 3585, 0, 0, true},
-        {"Image30", 240, 3840, 270, 270, true},   {"Label28", 525, 3885, 0, 0, true},
-        {"Image21", 3120, 1440, 270, 270, true},  {"Label18", 3410, 1485, 0, 0, true},
-        {"Image22", 3120, 1740, 270, 270, true},  {"Label19", 3410, 1785, 0, 0, true},
-        {"Image23", 3120, 2040, 270, 270, true},  {"Label20", 3410, 2085, 0, 0, true},
-        {"Image24", 3120, 2340, 270, 270, true},  {"Label21", 3410, 2385, 0, 0, true},
-        {"Image25", 3120, 2640, 270, 270, true},  {"Label22", 3410, 2685, 0, 0, true},
-        {"Image26", 3120, 2940, 270, 270, true},  {"Label23", 3410, 2985, 0, 0, true},
-        {"Image27", 3120, 3240, 270, 270, true},  {"Label24", 3410, 3285, 0, 0, true},
-        {"Image28", 3120, 3540, 270, 270, true},  {"Label25", 3410, 3585, 0, 0, true},
-        {"Image29", 3120, 3840, 270, 270, true},  {"Label26", 3410, 3885, 0, 0, true},
+        {"Image20", 6960, 1440, 270, 270, false}, {"Image8", 240, 1440, 270, 270, true},
+        {"Label9", 530, 1480, 0, 0, true},        {"Image9", 240, 1740, 270, 270, true},
+        {"Label10", 530, 1780, 0, 0, true},       {"Image10", 240, 2040, 270, 270, true},
+        {"Label11", 530, 2080, 0, 0, true},       {"Image11", 240, 2340, 270, 270, true},
+        {"Label12", 530, 2380, 0, 0, true},       {"Image12", 240, 2940, 270, 270, true},
+        {"Label13", 525, 2985, 0, 0, true},       {"Image13", 240, 3240, 270, 270, true},
+        {"Label14", 525, 3285, 0, 0, true},       {"Image14", 240, 3540, 270, 270, true},
+        {"Label15", 525, 3585, 0, 0, true},       {"Image30", 240, 3840, 270, 270, true},
+        {"Label28", 525, 3885, 0, 0, true},       {"Image21", 3120, 1440, 270, 270, true},
+        {"Label18", 3410, 1485, 0, 0, true},      {"Image22", 3120, 1740, 270, 270, true},
+        {"Label19", 3410, 1785, 0, 0, true},      {"Image23", 3120, 2040, 270, 270, true},
+        {"Label20", 3410, 2085, 0, 0, true},      {"Image24", 3120, 2340, 270, 270, true},
+        {"Label21", 3410, 2385, 0, 0, true},      {"Image25", 3120, 2640, 270, 270, true},
+        {"Label22", 3410, 2685, 0, 0, true},      {"Image26", 3120, 2940, 270, 270, true},
+        {"Label23", 3410, 2985, 0, 0, true},      {"Image27", 3120, 3240, 270, 270, true},
+        {"Label24", 3410, 3285, 0, 0, true},      {"Image28", 3120, 3540, 270, 270, true},
+        {"Label25", 3410, 3585, 0, 0, true},      {"Image29", 3120, 3840, 270, 270, true},
+        {"Label26", 3410, 3885, 0, 0, true},
     };
     for (const auto& row : rows) {
         QTest::newRow(row.name) << QString::fromLatin1(row.name)
@@ -432,9 +507,13 @@ void MainWindowTest::bigButtonPress_data() {
         QPoint point;
         bool onFace;
     } places[] = {
-        {"top-left corner", {1, 1}, false},      {"bottom-right corner", {62, 41}, false},
-        {"top-right corner", {62, 1}, false},    {"face centre", {32, 21}, true},
+        {"top-left corner", {1, 1}, false},
+        {"bottom-right corner", {62, 41}, false},
+        {"top-right corner", {62, 1}, false},
+        {"face centre", {32, 21}, true},
         {"face left of centre", {16, 21}, true},
+        {"above the leaning oval's left", {12, 6}, false},
+        {"below the leaning oval's right", {50, 36}, false},
     };
     for (const char* button : buttons) {
         for (const auto& place : places) {
@@ -636,13 +715,21 @@ void MainWindowTest::languageSwitchChangesAllTargets() {
     QVERIFY(!QFile::exists(preferencesPath()));
 }
 
+void MainWindowTest::dragFallbackMovesByPointerTravel_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << kLeft;
+    QTest::newRow("right") << kRight;
+    QTest::newRow("middle") << kMiddle;
+}
+
 void MainWindowTest::dragFallbackMovesByPointerTravel() {
+    QFETCH(Qt::MouseButton, button);
     MainWindow& window = startWindow();
     const QPoint start = window.pos();
     const QPoint grab = inWindow(kTitleStrip, QPoint(120, 12));
     const QPoint travels[] = {{37, 23}, {-11, 5}, {-60, -40}};
 
-    QTest::mousePress(handle(), kLeft, {}, grab);
+    QTest::mousePress(handle(), button, {}, grab);
     QPoint expected = start;
     for (const QPoint travel : travels) {
         // The pointer moves by travel from the grabbed point of the window as it now stands.
@@ -650,7 +737,7 @@ void MainWindowTest::dragFallbackMovesByPointerTravel() {
         expected += travel;
         QTRY_COMPARE(window.pos(), expected);
     }
-    QTest::mouseRelease(handle(), kLeft, {}, grab);
+    QTest::mouseRelease(handle(), button, {}, grab);
     QTest::mouseMove(handle(), grab + QPoint(30, 30));
     QCOMPARE(window.pos(), expected);
 }
@@ -863,6 +950,488 @@ void MainWindowTest::unrecordedPreferencesShowInPathBox() {
     QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(readAll(preferencesPath()),
              preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
+}
+
+void MainWindowTest::optionsTheFileLacksAreAbsent_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<PresenceByName>("expected");
+    QTest::addColumn<QByteArray>("saved");
+
+    PresenceByName allAbsent;
+    PresenceByName afterCrashRecovery;
+    for (const Option& option : Options) {
+        allAbsent.insert(text(option.name), Presence::Absent);
+        if (option.name != "immortal" && option.name != "crash-recovery") {
+            afterCrashRecovery.insert(text(option.name), Presence::Absent);
+        }
+    }
+    const PresenceByName mapOptions = [](Presence presence) {
+        return PresenceByName{{QStringLiteral("map-my-plane"), presence},
+                              {QStringLiteral("map-allied-units"), presence},
+                              {QStringLiteral("map-enemy-units"), presence}};
+    }(Presence::Absent);
+
+    const QByteArray noKeys("[MAIN]\r\n  MAP Test/load.ini\r\n");
+    QTest::newRow("no key at all") << noKeys << allAbsent << noKeys;
+    const QByteArray cutShort = fileWithKeys({{"Immortal", '1'}, {"CrashRecovery", '0'}});
+    QTest::newRow("file ends after CrashRecovery") << cutShort << afterCrashRecovery << cutShort;
+    // The three map options share the one map filter key.
+    const QByteArray noFilter = fileWithKeys(keysWithout({"AwacsViewFilter"}));
+    QTest::newRow("no map filter") << noFilter << mapOptions << noFilter;
+
+    auto keys = keysWithout({});
+    keys.front().second = 'x';
+    const QByteArray unreadable = fileWithKeys(keys);
+    QTest::newRow("Immortal without a digit")
+        << unreadable << PresenceByName{{QStringLiteral("immortal"), Presence::Unreadable}}
+        << unreadable;
+    keys = keysWithout({});
+    keys.back().second = '9';
+    PresenceByName filterUnreadable;
+    for (const QString& name : mapOptions.keys()) {
+        filterUnreadable.insert(name, Presence::Unreadable);
+    }
+    // The save writes every digit the chain meets, from the cells, which the load left as they
+    // were under a value they cannot take.
+    auto savedKeys = keys;
+    savedKeys.back().second = '0';
+    QTest::newRow("map filter 9") << fileWithKeys(keys) << filterUnreadable
+                                  << fileWithKeys(savedKeys);
+}
+
+void MainWindowTest::optionsTheFileLacksAreAbsent() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(PresenceByName, expected);
+    QFETCH(QByteArray, saved);
+    MainWindow& window = startWindow();
+    QVERIFY(!window.presence().has_value());
+    const QString file = optionFile(QStringLiteral("lacking.mis"), bytes);
+    open(file);
+    QCOMPARE(window.fileLoaded(), 1);
+    QVERIFY(window.presence().has_value());
+
+    const QImage absentLook = pictureOf(control(kLampAbsentTemplate));
+    for (const ToggleRow& row : kToggleRows) {
+        const std::size_t option = optionOf(row);
+        const Option& cell = Options[option];
+        const Presence want = expected.value(text(cell.name), Presence::Held);
+        QWidget* lamp = control(row.lamp);
+        auto* caption = qobject_cast<QLabel*>(control(row.caption));
+        const QString note = presenceNote(Language::Russian, want);
+        QVERIFY2((*window.presence())[option] == want, row.lamp);
+        QCOMPARE(lamp->toolTip(), note);
+        QCOMPARE(caption->toolTip(), note);
+        const char before = window.optionState().Get(cell.group, cell.index);
+        if (want == Presence::Held) {
+            QVERIFY(note.isEmpty());
+            QVERIFY2(lampShows(row, before), row.lamp);
+            QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+            click(row.lamp);
+            QVERIFY2(lampShows(row, before == kOn ? kOff : kOn), row.lamp);
+            click(row.caption, kRight);
+            QVERIFY2(lampShows(row, before), row.lamp);
+        } else {
+            QVERIFY(!note.isEmpty());
+            QVERIFY2(pictureOf(lamp) == absentLook, row.lamp);
+            QVERIFY(caption->palette().color(QPalette::WindowText) != QColor(Qt::white));
+            // Neither a click on the lamp nor one on its caption changes anything.
+            click(row.lamp);
+            click(row.caption, kRight);
+            QCOMPARE(window.optionState().Get(cell.group, cell.index), before);
+            QVERIFY2(pictureOf(lamp) == absentLook, row.lamp);
+        }
+    }
+    click(kSaveButton);
+    QCOMPARE(readAll(file), saved);
+}
+
+void MainWindowTest::everyLoadRecomputesTheAbsentOptions() {
+    MainWindow& window = startWindow();
+    const auto absentCount = [&window] {
+        return std::count(window.presence()->begin(), window.presence()->end(), Presence::Absent);
+    };
+    open(optionFile(QStringLiteral("no_filter.mis"),
+                    fileWithKeys(keysWithout({"AwacsViewFilter"}))));
+    QCOMPARE(absentCount(), 3);
+
+    const QString full = optionFile(QStringLiteral("full.trk"), missionFile({}));
+    open(full);
+    QCOMPARE(absentCount(), 0);
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOff), row.lamp);
+        QVERIFY(control(row.lamp)->toolTip().isEmpty());
+    }
+    click("Image13");  // Allied units, held again
+    QVERIFY(lampShows(kToggleRows[5], kOn));
+
+    open(optionFile(QStringLiteral("empty.mis"), QByteArray()));
+    QCOMPARE(absentCount(), static_cast<std::ptrdiff_t>(Options.size()));
+    // A failed load changes nothing, the absent options included.
+    open(m_files->filePath(QStringLiteral("missing.mis")));
+    QCOMPARE(absentCount(), static_cast<std::ptrdiff_t>(Options.size()));
+    QCOMPARE(pictureOf(control("Image8")), pictureOf(control(kLampAbsentTemplate)));
+}
+
+void MainWindowTest::absentNoteFollowsTheLanguage() {
+    startWindow();
+    // Immortal met, without a digit; nothing after Crash recovery.
+    open(optionFile(QStringLiteral("broken.mis"),
+                    fileWithKeys({{"Immortal", '-'}, {"CrashRecovery", '1'}})));
+    for (const LanguageButtonRow& flag : kLanguageButtonRows) {
+        click(flag.name);
+        const QString absent = presenceNote(flag.language, Presence::Absent);
+        const QString unreadable = presenceNote(flag.language, Presence::Unreadable);
+        QVERIFY(!absent.isEmpty() && !unreadable.isEmpty() && absent != unreadable);
+        QCOMPARE(control("Image28")->toolTip(), unreadable);  // Immortal
+        QCOMPARE(control("Label19")->toolTip(), QString());   // Crash recovery, held
+        QCOMPARE(control("Label26")->toolTip(), absent);      // Mini HUD
+    }
+    QCOMPARE(presenceNote(Language::English, Presence::Absent),
+             QStringLiteral("This file has no such option"));
+    QCOMPARE(presenceNote(Language::Russian, Presence::Absent),
+             QString::fromUtf8("В этом файле нет такой опции"));
+    QCOMPARE(presenceNote(Language::Ukrainian, Presence::Absent),
+             QString::fromUtf8("У цьому файлі немає такої опції"));
+}
+
+void MainWindowTest::keyShortcuts() {
+    MainWindow& window = startWindow();
+    activate();
+    const QString file = optionFile(QStringLiteral("keys.mis"), missionFile({}));
+    m_services->chosenFile = file;
+    key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_services->openRequests.size(), 1);
+    QCOMPARE(window.fileLoaded(), 1);
+
+    click("Image21");  // Pad lock on
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file), missionFile({{"PadLock", '1'}}));
+    QVERIFY(QFile::exists(preferencesPath()));
+
+    key(Qt::Key_F1);
+    QPointer<QDialog> about = window.findChild<QDialog*>(QStringLiteral("Form2"));
+    QVERIFY(about != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(about.isNull());
+
+    activate();
+    key(Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void MainWindowTest::shortcutsWaitWhileTheCardIsShown() {
+    MainWindow& window = startWindow();
+    activate();
+    key(Qt::Key_F1);
+    QVERIFY(window.findChild<QDialog*>(QStringLiteral("Form2")) != nullptr);
+    // The card is modal: the main window's keys reach nothing meanwhile.
+    QTest::keyClick(handle(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(handle(), Qt::Key_F1);
+    QTest::keyClick(handle(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(m_services->openRequests.isEmpty());
+    QCOMPARE(window.findChildren<QDialog*>(QStringLiteral("Form2")).size(), 1);
+    QVERIFY(window.isVisible());
+}
+
+void MainWindowTest::keysActOnNothingBeforeTheFirstTab() {
+    MainWindow& window = startWindow();
+    activate();
+    QCOMPARE(QApplication::focusWidget(), &window);
+    for (const int pressed : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        key(pressed);
+    }
+    for (const ToggleRow& row : kToggleRows) {
+        QVERIFY2(lampShows(row, kOff), row.lamp);
+    }
+    QVERIFY(window.findChild<QDialog*>() == nullptr);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), QString::fromLatin1(kToggleRows.front().lamp));
+    key(Qt::Key_Space);
+    QVERIFY(lampShows(kToggleRows.front(), kOn));
+}
+
+void MainWindowTest::tabOrderRunsThroughOptionsThenButtons() {
+    startWindow();
+    activate();
+    QStringList order;
+    for (const ToggleRow& row : kToggleRows) {
+        order.append(QString::fromLatin1(row.lamp));
+    }
+    for (const char* button : kButtonTabOrder) {
+        order.append(QString::fromLatin1(button));
+    }
+    // The seventeen options and the nine picture buttons.
+    QCOMPARE(order.size(), static_cast<qsizetype>(Options.size() + 9));
+
+    control(kToggleRows.front().lamp)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focused(), order.front());
+    // Round and round: after the last button comes the first option again.
+    for (qsizetype step = 1; step <= order.size(); ++step) {
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), order[step % order.size()]);
+    }
+    for (qsizetype step = order.size() - 1; step >= 0; --step) {
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), order[step]);
+    }
+}
+
+void MainWindowTest::tabSkipsAbsentOptions() {
+    startWindow();
+    activate();
+    open(optionFile(QStringLiteral("no_filter.trk"),
+                    fileWithKeys(keysWithout({"AwacsViewFilter"}))));
+    control("Image11")->setFocus(Qt::TabFocusReason);  // External labels
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Image30"));  // Civil transport
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focused(), QStringLiteral("Image11"));
+
+    // An option that becomes absent while it has the focus gives the focus on.
+    control("Image12")->setFocus(Qt::TabFocusReason);
+    open(optionFile(QStringLiteral("no_filter.mis"),
+                    fileWithKeys(keysWithout({"AwacsViewFilter"}))));
+    QVERIFY(focused() != QStringLiteral("Image12"));
+}
+
+void MainWindowTest::keysPressTheFocusedControl() {
+    MainWindow& window = startWindow();
+    activate();
+    const QString file = optionFile(QStringLiteral("pressed.mis"), missionFile({}));
+    open(file);
+
+    control("Image8")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    QVERIFY(lampShows(kToggleRows[0], kOn));
+    key(Qt::Key_Return);
+    QVERIFY(lampShows(kToggleRows[0], kOff));
+    key(Qt::Key_Enter);
+    QVERIFY(lampShows(kToggleRows[0], kOn));
+
+    // A held key sinks the button as a press does; letting it go clicks.
+    QWidget* save = control(kSaveButton);
+    const QPoint designed = save->pos();
+    save->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(handle(), Qt::Key_Space);
+    QCOMPARE(save->pos(), designed + QPoint(0, twipsToPixels(30)));
+    QCOMPARE(readAll(file), missionFile({}));
+    QTest::keyRelease(handle(), Qt::Key_Space);
+    QCOMPARE(save->pos(), designed);
+    QCOMPARE(readAll(file), missionFile({{"ExternalView", '1'}}));
+
+    control("Image19")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    QCOMPARE(window.preferences().LanguageName(), LanguageNameOf(Language::English));
+
+    control(kAboutButton)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    QPointer<QDialog> about = window.findChild<QDialog*>(QStringLiteral("Form2"));
+    QVERIFY(about != nullptr);
+    // The card's close button takes the keyboard too.
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QWidget* close = about->findChild<QWidget*>(QStringLiteral("Image1"));
+    close->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    QTRY_VERIFY(about.isNull());
+}
+
+void MainWindowTest::focusMarkShowsOnlyForTheKeyboard() {
+    startWindow();
+    activate();
+    auto* mark = m_window->findChild<QWidget*>(QStringLiteral("FocusMark"));
+    QVERIFY(mark != nullptr);
+    QVERIFY(!mark->isVisible());
+    click("Image9");
+    QVERIFY(!mark->isVisible());
+
+    constexpr QRgb kRing = qRgb(0xFF, 0xB8, 0x3D);
+    const auto ringAround = [&](const char* name) {
+        const QWidget* target = control(name);
+        QCOMPARE(mark->geometry(), target->geometry().adjusted(-2, -2, 2, 2));
+        const QImage shown = m_window->grab().toImage();
+        // On every side of the control, over whatever lies there.
+        const QRect around = mark->geometry();
+        const QPoint middle = around.center();
+        for (const QPoint point :
+             {QPoint(around.left(), middle.y()), QPoint(around.right(), middle.y()),
+              QPoint(middle.x(), around.top() + 1), QPoint(middle.x(), around.bottom() - 1)}) {
+            QCOMPARE(shown.pixel(point), kRing);
+        }
+    };
+    key(Qt::Key_Tab);
+    QVERIFY(mark->isVisible());
+    ringAround(qPrintable(focused()));
+
+    // It follows the focus, and a button as it sinks.
+    control(kSaveButton)->setFocus(Qt::TabFocusReason);
+    ringAround(kSaveButton);
+    QTest::keyPress(handle(), Qt::Key_Space);
+    ringAround(kSaveButton);
+    QTest::keyRelease(handle(), Qt::Key_Space);
+    ringAround(kSaveButton);
+    control(kCloseButton)->setFocus(Qt::TabFocusReason);
+    ringAround(kCloseButton);  // in front of the title strip
+
+    // Sharp at 100 and 200 %: along its straight edges the ring covers whole device pixels, fully,
+    // and nothing beside them.
+    for (const int ratio : {1, 2}) {
+        QImage drawn(mark->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        mark->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int middle = drawn.height() / 2;
+        const int ring = 2 * ratio;
+        for (int x = 0; x < ring; ++x) {
+            QCOMPARE(drawn.pixel(x, middle), kRing);
+            QCOMPARE(drawn.pixel(drawn.width() - 1 - x, middle), kRing);
+        }
+        QCOMPARE(qAlpha(drawn.pixel(ring, middle)), 0);
+        QCOMPARE(qAlpha(drawn.pixel(drawn.width() - 1 - ring, middle)), 0);
+    }
+}
+
+void MainWindowTest::pathBoxTakesNoTyping() {
+    startWindow();
+    activate();
+    const QString file = optionFile(QStringLiteral("typed.mis"), missionFile({}));
+    open(file);
+    auto* pathBox = qobject_cast<QLineEdit*>(control(kPathBox));
+    QVERIFY(pathBox->isReadOnly());
+    QVERIFY(!(pathBox->focusPolicy() & Qt::TabFocus));
+    pathBox->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(pathBox, QStringLiteral("other.trk"));
+    QTest::keyClick(pathBox, Qt::Key_Backspace);
+    QCOMPARE(pathBox->text(), shownPath(file));
+}
+
+void MainWindowTest::optionsAreAccessibleCheckBoxes() {
+    startWindow();
+    QAccessibleInterface* window = accessible(m_window.get());
+    const auto captionOf = [this](const ToggleRow& row) {
+        return qobject_cast<QLabel*>(control(row.caption))->text();
+    };
+    for (const ToggleRow& row : kToggleRows) {
+        QAccessibleInterface* box = accessible(control(row.lamp));
+        QVERIFY2(window->indexOfChild(box) >= 0, row.lamp);
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QCOMPARE(box->text(QAccessible::Name), captionOf(row));
+        QVERIFY(box->state().checkable);
+        QVERIFY(!box->state().checked);
+        QVERIFY(!box->state().disabled);
+        click(row.lamp);
+        QVERIFY(box->state().checked);
+        QVERIFY(box->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!box->state().checked);
+        QVERIFY2(lampShows(row, kOff), row.lamp);
+    }
+
+    click("Image19");
+    for (const ToggleRow& row : kToggleRows) {
+        QCOMPARE(accessible(control(row.lamp))->text(QAccessible::Name), captionOf(row));
+    }
+    QCOMPARE(accessible(control("Image29"))->text(QAccessible::Name), QStringLiteral("Mini HUD"));
+
+    open(optionFile(QStringLiteral("no_filter.mis"),
+                    fileWithKeys(keysWithout({"AwacsViewFilter"}))));
+    for (const ToggleRow& row : kToggleRows) {
+        QAccessibleInterface* box = accessible(control(row.lamp));
+        const bool map = Options[optionOf(row)].name.starts_with("map-") &&
+                         Options[optionOf(row)].name != "map-view";
+        QVERIFY2(box->state().disabled == map, row.lamp);
+        QVERIFY2(box->state().checked == !map, row.lamp);
+        QCOMPARE(box->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::toggleAction()),
+                 !map);
+        QCOMPARE(box->text(QAccessible::Description),
+                 map ? QStringLiteral("This file has no such option") : QString());
+    }
+}
+
+void MainWindowTest::pictureButtonsAreNamedButtons() {
+    startWindow();
+    for (const Language language : {Language::Russian, Language::English}) {
+        QSet<QString> names;
+        for (const ControlRow& row : kWindowRows) {
+            if (row.press == Press::None) {
+                continue;
+            }
+            QWidget* button = control(row.name);
+            QAccessibleInterface* face = accessible(button);
+            QCOMPARE(face->role(), QAccessible::Button);
+            const QString name = face->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), row.name);
+            QCOMPARE(name, button->toolTip());
+            QVERIFY(face->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), static_cast<qsizetype>(kButtonTabOrder.size()));
+        if (language == Language::Russian) {
+            QCOMPARE(accessible(control(kMinimizeButton))->text(QAccessible::Name),
+                     QString::fromUtf8("Свернуть"));
+            // Pressed through assistive technology, the English flag switches the language.
+            accessible(control("Image19"))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(m_window->preferences().LanguageName(), LanguageNameOf(Language::English));
+        }
+    }
+    QCOMPARE(accessible(control(kMinimizeButton))->text(QAccessible::Name),
+             QStringLiteral("Minimise"));
+    QCOMPARE(accessible(control(kSaveButton))->text(QAccessible::Name), QStringLiteral("Save"));
+    QCOMPARE(accessible(control("Image16"))->text(QAccessible::Name), QString::fromUtf8("Русский"));
+
+    click(kAboutButton);
+    auto* about = m_window->findChild<QDialog*>(QStringLiteral("Form2"));
+    QAccessibleInterface* close = accessible(about->findChild<QWidget*>(QStringLiteral("Image1")));
+    QCOMPARE(close->role(), QAccessible::Button);
+    QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Close"));
+}
+
+void MainWindowTest::qtTextsFollowTheLanguage() {
+    startWindow();
+    QFileDialog dialog(m_window.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto texts = [&dialog] {
+        const auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QStringList shown;
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            shown.append(dialog.findChild<QLabel*>(QString::fromLatin1(label))->text());
+        }
+        for (const QDialogButtonBox::StandardButton button :
+             {QDialogButtonBox::Open, QDialogButtonBox::Cancel}) {
+            shown.append(box->button(button)->text());
+        }
+        // Whether a text marks its shortcut letter depends on how it was set, not on the language.
+        return shown.replaceInStrings(QStringLiteral("&"), QString());
+    };
+    const struct {
+        const char* flag;
+        QStringList texts;
+    } languages[] = {
+        {"Image18",
+         {QString::fromUtf8("Перегляд в:"), QString::fromUtf8("Ім'я файлу:"),
+          QString::fromUtf8("Тип файлів:"), QString::fromUtf8("Відкрити"),
+          QString::fromUtf8("Скасувати")}},
+        {"Image19",
+         {QStringLiteral("Look in:"), QStringLiteral("File name:"),
+          QStringLiteral("Files of type:"), QStringLiteral("Open"), QStringLiteral("Cancel")}},
+        {"Image16",
+         {QString::fromUtf8("Перейти к:"), QString::fromUtf8("Имя файла:"),
+          QString::fromUtf8("Типы файлов:"), QString::fromUtf8("Открыть"),
+          QString::fromUtf8("Отмена")}},
+    };
+    // The window starts in Russian, and so does the dialog.
+    QCOMPARE(texts(), languages[2].texts);
+    for (const auto& language : languages) {
+        click(language.flag);
+        QCOMPARE(texts(), language.texts);
+    }
 }
 
 }  // namespace kevo
