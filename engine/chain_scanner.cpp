@@ -6,9 +6,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/option_table.h"
+#include "engine/read_ahead.h"
 
 namespace kevo {
 
@@ -25,6 +27,65 @@ static_assert(kCarryRoom >= kMaxKeyLength + kValueOffset);
 // Chunks start on a cache line, which keeps the system's copy into them and the vector loads fast.
 constexpr std::size_t kChunkAlignment = 64;
 
+// Buffers of the ring per worker, besides the two the chain step holds: with one each, four workers
+// read about a fifth slower.
+constexpr std::size_t kSlotsPerThread = 2;
+// Six workers read about a sixth faster than four, and more no faster.
+constexpr unsigned kMostWorkers = 6;
+
+struct HeldStretch {
+    const char* bytes = nullptr;
+    std::uint64_t base = 0;  // the file offset of bytes[0]
+    std::size_t size = 0;
+    bool file_ended = false;  // no byte follows these
+    KeysFound found;          // what was searched for ahead of the chain, if anything
+
+    std::uint64_t end() const { return base + size; }
+};
+
+std::optional<KeyFound> Search(std::span<const KeyFinder> finders, const HeldStretch& held,
+                               std::uint64_t from, std::uint64_t to, std::size_t width) {
+    if (from >= to) {
+        return std::nullopt;
+    }
+    const std::optional<KeyFinder::Match> match =
+        finders[width].Find(held.bytes + (from - held.base), static_cast<std::size_t>(to - from));
+    if (!match) {
+        return std::nullopt;
+    }
+    return KeyFound{from + match->start, match->key};
+}
+
+// The first window equal to a key of this width that starts at `from` or after it and lies within
+// the held bytes, taken from what was searched ahead where that was for this width.
+std::optional<KeyFound> FindKey(std::span<const KeyFinder> finders, const HeldStretch& held,
+                                std::uint64_t from, std::size_t width) {
+    // One past the last start whose window is held whole.
+    const std::uint64_t to = held.end() - width + 1;
+    const KeysFound& found = held.found;
+    if (found.width == width && found.from < found.to) {
+        // The windows across the start of the stretch searched ahead, carried over from the one
+        // before, are the chain step's own.
+        if (from < found.from) {
+            if (const std::optional<KeyFound> key =
+                    Search(finders, held, from, std::min(to, found.from), width)) {
+                return key;
+            }
+            from = found.from;
+        }
+        if (from < found.to) {
+            const auto key = std::lower_bound(
+                found.keys.begin(), found.keys.end(), from,
+                [](const KeyFound& key, std::uint64_t at) { return key.start < at; });
+            if (key != found.keys.end()) {
+                return *key;
+            }
+            from = found.to;
+        }
+    }
+    return Search(finders, held, from, to, width);
+}
+
 class ScanErrors final : public std::error_category {
 public:
     const char* name() const noexcept override { return "kevo scan"; }
@@ -38,17 +99,23 @@ std::error_code FileCutShortError() {
     return {1, category};
 }
 
+namespace {
+
+// What a scan that read the file comes to: its own error, or the file cut short since it began.
+std::error_code Ended(ByteFile& file, std::uint64_t size_at_start, std::error_code error) {
+    if (error) {
+        return error;
+    }
+    const SizeResult now = file.Size();
+    return !now.error && now.size < size_at_start ? FileCutShortError() : std::error_code{};
+}
+
+}  // namespace
+
 // Where the chain step's bytes come from: a stretch of the file at a time.
 class ChainScanner::HeldBytes {
 public:
-    struct Stretch {
-        const char* bytes = nullptr;
-        std::uint64_t base = 0;  // the file offset of bytes[0]
-        std::size_t size = 0;
-        bool file_ended = false;  // no byte follows these
-
-        std::uint64_t end() const { return base + size; }
-    };
+    using Stretch = HeldStretch;
 
     // Replaces `held` with a stretch that begins at or before `keep_from` and goes on past
     // held.end(), unless the file ends there; the bytes from `keep_from` to held.end() stay what
@@ -56,6 +123,8 @@ public:
     virtual std::error_code Refill(std::uint64_t keep_from, Stretch& held) = 0;
     // The read error that the bytes handed out so far come to: none, unless some were lost.
     virtual std::error_code Lost() = 0;
+    // The width of window the chain expects from now on (0 once it has ended).
+    virtual void Expect(std::size_t /*width*/) {}
 
 protected:
     ~HeldBytes() = default;
@@ -77,7 +146,7 @@ public:
         if (read.error) {
             return read.error;
         }
-        held = {chunk_ - carry, keep_from, carry + read.count, read.count < chunk_size_};
+        held = {chunk_ - carry, keep_from, carry + read.count, read.count < chunk_size_, {}};
         return {};
     }
 
@@ -118,13 +187,13 @@ public:
             if (mapped.view) {
                 view_ = std::move(mapped.view);
                 const std::span<const char> bytes = view_->Bytes();
-                held = {bytes.data(), next_offset_, bytes.size(), false};
+                held = {bytes.data(), next_offset_, bytes.size(), false, {}};
                 next_offset_ += view_size_ - overlap_;
                 return {};
             }
             mapping_ = false;
             // The bytes to keep went with the view; the chunk reader reads them again.
-            held = {nullptr, keep_from, 0, false};
+            held = {nullptr, keep_from, 0, false, {}};
         }
         if (const std::error_code error = reader_.Refill(keep_from, held)) {
             return error;
@@ -167,6 +236,42 @@ private:
     std::unique_ptr<FileView> view_;
 };
 
+// Takes the segments that workers read ahead, in file order, the bytes from `keep_from` on carried
+// over to just before the next one, as the chunk reader does.
+class ChainScanner::AheadSource final : public HeldBytes {
+public:
+    AheadSource(ReadAhead& ahead, std::size_t segment_size, std::uint64_t size_at_start)
+        : ahead_(ahead), segment_size_(segment_size), size_at_start_(size_at_start) {}
+
+    std::error_code Refill(std::uint64_t keep_from, Stretch& held) override {
+        const auto carry = static_cast<std::size_t>(held.end() - keep_from);
+        const char* kept = carry == 0 ? nullptr : held.bytes + (keep_from - held.base);
+        ReadAhead::Segment& next = ahead_.Next();
+        if (next.error) {
+            return next.error;
+        }
+        const bool ended = next.size < segment_size_;
+        // A file shorter now than when the scan began was cut short meanwhile.
+        if (ended && next.base + next.size < size_at_start_) {
+            return FileCutShortError();
+        }
+        if (carry != 0) {
+            std::memcpy(next.bytes - carry, kept, carry);
+        }
+        held = {next.bytes - carry, keep_from, carry + next.size, ended, next.found};
+        return {};
+    }
+
+    std::error_code Lost() override { return {}; }
+
+    void Expect(std::size_t width) override { ahead_.Expect(width); }
+
+private:
+    ReadAhead& ahead_;
+    std::size_t segment_size_;
+    std::uint64_t size_at_start_;
+};
+
 ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
     : chunk_size_(chunk_size),
       storage_(std::make_unique_for_overwrite<char[]>(kCarryRoom + chunk_size + kChunkAlignment)) {
@@ -206,6 +311,44 @@ std::error_code ChainScanner::ScanMapped(ByteFile& file, std::size_t view_size,
     return error;
 }
 
+ChainScanner::Ahead ChainScanner::DefaultAhead() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    // One processor stays for the chain step. A single worker is slower than mapping the file on
+    // the chain step's own thread, so fewer than two read nothing ahead.
+    const unsigned workers = std::min(processors == 0 ? 0 : processors - 1, kMostWorkers);
+    return {kDefaultChunkSize, workers < 2 ? 0 : static_cast<int>(workers)};
+}
+
+std::error_code ChainScanner::ScanAhead(ByteFile& file, Ahead ahead, const HitHandler& on_hit) {
+    const SizeResult size = file.Size();
+    if (size.error) {
+        return size.error;
+    }
+    if (ahead.segment_size == 0 || size.size <= ahead.segment_size) {
+        ChunkReader reader(file, chunk_, chunk_size_);
+        return Ended(file, size.size, Follow(reader, on_hit));
+    }
+    std::optional<ReadAhead> workers;
+    if (ahead.threads > 0) {
+        try {
+            workers.emplace(file, ahead.segment_size, ahead.threads,
+                            kSlotsPerThread * static_cast<std::size_t>(ahead.threads) + 2,
+                            kCarryRoom, finders_, kFirstWidth);
+        } catch (const std::system_error&) {
+            // No thread could start.
+        }
+    }
+    if (!workers) {
+        return ScanMapped(file, ahead.view_size, on_hit);
+    }
+    AheadSource source(*workers, ahead.segment_size, size.size);
+    const std::error_code error = Follow(source, on_hit);
+    // The workers may still be reading; the file's length afterwards counts only once they are
+    // done.
+    workers.reset();
+    return Ended(file, size.size, error);
+}
+
 std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit) {
     HeldBytes::Stretch held;
     // The current window: its 0-based file offset and width.
@@ -240,18 +383,16 @@ std::error_code ChainScanner::Follow(HeldBytes& source, const HitHandler& on_hit
                 break;
             }
             if (start + width <= end) {
-                const std::size_t starts = static_cast<std::size_t>(end - width + 1 - start);
-                const std::optional<KeyFinder::Match> match =
-                    finders_[width].Find(held.bytes + (start - held.base), starts);
-                if (match) {
+                if (const std::optional<KeyFound> match = FindKey(finders_, held, start, width)) {
                     const OptionKey& key = OptionKeys[static_cast<std::size_t>(match->key)];
                     // The 1-based position of the key's last byte is the 0-based offset of the
                     // byte after it, where the next window starts.
-                    const std::uint64_t key_end = start + match->start + width;
+                    const std::uint64_t key_end = match->start + width;
                     pending = ChainHit{match->key, key_end + kValueOffset, std::nullopt};
                     start = key_end;
                     chain_ended = key.next_width == 0;
                     width = static_cast<std::size_t>(key.next_width);
+                    source.Expect(width);
                     continue;
                 }
                 // Every window that ends within the held bytes was looked at and holds no key.

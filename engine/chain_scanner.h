@@ -10,6 +10,7 @@
 
 #include "engine/byte_file.h"
 #include "engine/key_finder.h"
+#include "engine/read_ahead.h"
 
 namespace kevo {
 
@@ -21,15 +22,17 @@ struct ChainHit {
     bool operator==(const ChainHit&) const = default;
 };
 
-// The reason a scan gives when the file was cut short while it was mapped: the system gives none.
+// The reason a scan gives when the file was cut short while it was read or mapped: the system
+// gives none.
 std::error_code FileCutShortError();
 
 // Follows the simulator's chain of keys through a file: a window as wide as the key expected next
 // slides over the bytes, and each key met sets the width for the one after it. The scan holds a
-// bounded stretch of the file at a time, read into one buffer or mapped, so memory stays the same
-// whatever the file's size, and searches each stretch for the keys of the current width instead of
-// comparing every window in turn. Hits are handed on as they are met and never gathered, since a
-// file may meet a key every ten bytes or so ("PadLock" sets the width to its own).
+// bounded stretch of the file at a time (read into one buffer, into a small ring of them by workers
+// ahead of the chain, or mapped), so memory stays the same whatever the file's size, and searches
+// each stretch for the keys of the current width instead of comparing every window in turn. Hits
+// are handed on as they are met and never gathered, since a file may meet a key every ten bytes or
+// so ("PadLock" sets the width to its own).
 class ChainScanner {
 public:
     // Takes each key met, in file order, once its value byte has been read (or the file has
@@ -60,10 +63,30 @@ public:
     // cannot read ends it as an I/O error.
     std::error_code ScanMapped(ByteFile& file, std::size_t view_size, const HitHandler& on_hit);
 
+    // How the scan reads ahead of the chain: segments of `segment_size` bytes, each read and
+    // searched by one of `threads` workers; where there are none, views of `view_size` bytes.
+    struct Ahead {
+        std::size_t segment_size;
+        int threads;
+        std::size_t view_size = kDefaultViewSize;
+    };
+    // Segments as long as a chunk; a worker for each processor but one, at most six, and none
+    // where that would be fewer than two.
+    static Ahead DefaultAhead();
+
+    // The same scan with workers reading and searching the file ahead of the chain step, which
+    // meets the keys in file order as Scan does. A file no longer than a segment is read as Scan
+    // does, without starting any thread; where no thread reads ahead (none asked for, as on fewer
+    // than three processors, or none would start), the file is mapped as ScanMapped does, which on
+    // one thread is the faster way. The file is scanned as long as it was when the scan began;
+    // where another program cuts it short meanwhile, the scan ends with FileCutShortError().
+    std::error_code ScanAhead(ByteFile& file, Ahead ahead, const HitHandler& on_hit);
+
 private:
     class HeldBytes;
     class ChunkReader;
     class ViewSource;
+    class AheadSource;
 
     // The chain step: slides the window over what the source holds and hands on each hit, asking
     // the source for more whenever the window runs past its end.

@@ -150,7 +150,7 @@ PassResult WriteOptions(const std::filesystem::path& file, const OptionState& st
 }
 
 PassResult ReadOptions(ByteFile& file, OptionState& state, std::size_t chunk_size,
-                       std::size_t view_size) {
+                       ChainScanner::Ahead ahead) {
     PassResult result;
     // Each key's cells depend only on the last value of it that they can take, so one digit per
     // key is all the scan needs to keep. The cells change only once the whole file has been read:
@@ -158,7 +158,7 @@ PassResult ReadOptions(ByteFile& file, OptionState& state, std::size_t chunk_siz
     // so an observer hears its final value only.
     std::array<std::optional<char>, OptionKeys.size()> last_value;
     ChainScanner scanner(chunk_size);
-    const std::error_code error = scanner.ScanMapped(file, view_size, [&](const ChainHit& hit) {
+    const std::error_code error = scanner.ScanAhead(file, ahead, [&](const ChainHit& hit) {
         ++result.times_met[Row(hit)];
         if (hit.value && IsValueFor(OptionKeys[Row(hit)], *hit.value)) {
             last_value[Row(hit)] = hit.value;

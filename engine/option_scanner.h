@@ -35,10 +35,10 @@ struct PassResult {
 
 // The load pass: follows the chain of keys through the file and reads each met key's value digit
 // into the state; a key met more than once leaves the last of its values. Opens the file for
-// reading only and never creates one, and maps it rather than copying it. It is all or nothing: a
-// failure changes no cell and counts nothing, and that includes a file that another program cuts
-// short while it is read (ReadFailed). A value byte that is no digit, or lies past the end, leaves
-// its cells as they were.
+// reading only and never creates one, and reads a large file ahead on worker threads. It is all or
+// nothing: a failure changes no cell and counts nothing, and that includes a file that another
+// program cuts short while it is read (ReadFailed). A value byte that is no digit, or lies past the
+// end, leaves its cells as they were.
 PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
 
 // The save pass: runs the same scan and overwrites each met key's value digit from the state, in
@@ -52,15 +52,16 @@ PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
 // sound, only not every key got its digit. The counts tell what was met and set before any failure.
 PassResult WriteOptions(const std::filesystem::path& file, const OptionState& state);
 
-// The two passes over a file already open. The load pass maps the file in views of up to
-// `view_size` bytes where it can be mapped and otherwise reads it in chunks of `chunk_size`; a file
-// another program cuts short meanwhile makes it a read failure. The save pass always reads chunks,
+// The two passes over a file already open. The load pass reads a file longer than one segment
+// ahead on worker threads as `ahead` says (mapping it where no thread can start), and a shorter
+// one in chunks of `chunk_size`; a file another program cuts short meanwhile makes it a read
+// failure. The save pass always reads chunks,
 // since it compares what it is about to write with what the file holds at that moment. The load
 // pass leaves the file open; the save pass syncs and closes it once the scan has ended, as those
 // last two steps can still fail.
 PassResult ReadOptions(ByteFile& file, OptionState& state,
                        std::size_t chunk_size = ChainScanner::kDefaultChunkSize,
-                       std::size_t view_size = ChainScanner::kDefaultViewSize);
+                       ChainScanner::Ahead ahead = ChainScanner::DefaultAhead());
 PassResult WriteOptions(ByteFile& file, const OptionState& state,
                         std::size_t chunk_size = ChainScanner::kDefaultChunkSize);
 

@@ -1,8 +1,9 @@
 // Drives the fast scanner and both passes with arbitrary bytes. The first bytes of an input pick
-// the chunk size (which is also the alignment of views, for the scan through views), the search
-// method, the cells and when and how far another program cuts the file short during a load
-// through views and during a save; the rest is the file. Any difference from the plain scanner, a
-// load that is not all or nothing, or a save that changes more than value digits, aborts.
+// the chunk size (which is also the alignment of views, for the scan through views, and the size
+// of the segments read ahead), the search method, the cells, how many threads read ahead, and when
+// and how far another program cuts the file short during a load and during a save; the rest is the
+// file. Any difference from the plain scanner, a load that is not all or nothing, or a save that
+// changes more than value digits, aborts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,10 @@ constexpr std::size_t kHeaderSize = 2 + kCellBytes;
 // it is cut short.
 constexpr int kCutShift = 3;
 constexpr std::size_t kCutSteps = 32;
+// The bits of the last header byte above the last cell's pick how many threads read ahead.
+constexpr std::size_t kThreadsByte = 1 + kCellBytes;
+constexpr int kThreadsShift = (kevo::kViewFlagCount + kevo::kPlaneFlagCount) % kBitsPerByte;
+constexpr int kMostThreads = 3;
 
 void Require(bool condition) {
     if (!condition) {
@@ -91,6 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!through_views.error);
     Require(through_views.hits == plain);
 
+    // Read ahead by workers: in segments as long as the chunk, by one to three of them.
+    const int threads = 1 + (data[kThreadsByte] >> kThreadsShift) % kMostThreads;
+    MemoryFile ahead(bytes);
+    const kevo::test::CollectedScan read_ahead =
+        kevo::test::CollectAheadHits(scanner, ahead, {chunk, threads});
+    Require(!read_ahead.error);
+    Require(read_ahead.hits == plain);
+
     // The load starts from the cells of the header and must end where decoding every hit in
     // file order ends.
     kevo::OptionState loaded = CellsFrom(data + 2);
@@ -102,16 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(load_file.bytes() == bytes);
     Require(SameCells(loaded, expected));
 
-    // Another program cuts the file short during a load through views: the load is all or nothing,
-    // of the file as it was or, cut before the load took its length, as it is.
+    // Another program cuts the file short during a load, read ahead or, with no thread to read
+    // ahead, through views: the load is all or nothing, of the file as it was or, cut before the
+    // load took its length, as it is.
     const std::string cut = bytes.substr(0, bytes.size() * (data[0] >> kCutShift) / kCutSteps);
-    {
+    for (const int load_threads : {0, threads}) {
         MemoryFile cut_load_file(bytes);
         cut_load_file.AllowViews(chunk);
         cut_load_file.ChangeAfterReads(data[1] >> 1, cut);
         kevo::OptionState cut_loaded = CellsFrom(data + 2);
         const kevo::PassResult cut_load =
-            kevo::ReadOptions(cut_load_file, cut_loaded, chunk, 2 * chunk);
+            kevo::ReadOptions(cut_load_file, cut_loaded, chunk, {chunk, load_threads, 2 * chunk});
         kevo::OptionState of_cut = CellsFrom(data + 2);
         kevo::test::PlainLoad(kevo::test::PlainScan(cut), of_cut);
         const kevo::OptionState unchanged = CellsFrom(data + 2);

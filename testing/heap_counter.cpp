@@ -1,6 +1,7 @@
 #include "testing/heap_counter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,8 +11,9 @@ namespace {
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 static_assert(kHeader >= sizeof(std::size_t));
 
-std::size_t live_bytes = 0;
-std::size_t peak_bytes = 0;
+// Blocks come and go on every thread: a thread's own state, say, is freed by the thread itself.
+std::atomic<std::size_t> live_bytes = 0;
+std::atomic<std::size_t> peak_bytes = 0;
 
 void* Allocate(std::size_t size) {
     void* block = std::malloc(size + kHeader);
@@ -19,8 +21,10 @@ void* Allocate(std::size_t size) {
         throw std::bad_alloc();
     }
     *static_cast<std::size_t*>(block) = size;
-    live_bytes += size;
-    peak_bytes = std::max(peak_bytes, live_bytes);
+    const std::size_t live = live_bytes += size;
+    for (std::size_t peak = peak_bytes;
+         peak < live && !peak_bytes.compare_exchange_weak(peak, live);) {
+    }
     return static_cast<char*>(block) + kHeader;
 }
 
@@ -65,7 +69,7 @@ std::size_t LiveHeapBytes() {
 namespace detail {
 
 void ResetPeak() {
-    peak_bytes = live_bytes;
+    peak_bytes = live_bytes.load();
 }
 
 std::size_t PeakHeapBytes() {

@@ -26,4 +26,9 @@ CollectedScan CollectMappedHits(ChainScanner& scanner, ByteFile& file, std::size
     });
 }
 
+CollectedScan CollectAheadHits(ChainScanner& scanner, ByteFile& file, ChainScanner::Ahead ahead) {
+    return Collect(
+        [&](const ChainScanner::HitHandler& keep) { return scanner.ScanAhead(file, ahead, keep); });
+}
+
 }  // namespace kevo::test

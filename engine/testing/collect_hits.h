@@ -19,5 +19,7 @@ struct CollectedScan {
 CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file);
 // The same over views of the file of at most `view_size` bytes.
 CollectedScan CollectMappedHits(ChainScanner& scanner, ByteFile& file, std::size_t view_size);
+// The same, read ahead of the chain.
+CollectedScan CollectAheadHits(ChainScanner& scanner, ByteFile& file, ChainScanner::Ahead ahead);
 
 }  // namespace kevo::test

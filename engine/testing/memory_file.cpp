@@ -23,7 +23,23 @@ bool MemoryFile::Strikes(Fault kind, int calls_before) const {
     return fault_ == kind && calls_before >= calls_before_fault_;
 }
 
+bool MemoryFile::ChangePending() const {
+    const std::lock_guard lock(mutex_);
+    return change_.has_value();
+}
+
+int MemoryFile::reads() const {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+int MemoryFile::views() const {
+    const std::lock_guard lock(mutex_);
+    return views_;
+}
+
 void MemoryFile::ChangeAfterReads(int reads, std::string bytes) {
+    const std::lock_guard lock(mutex_);
     change_after_reads_ = reads;
     change_ = std::move(bytes);
 }
@@ -36,6 +52,7 @@ void MemoryFile::ChangeIfDue() {
 }
 
 IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
+    const std::lock_guard lock(mutex_);
     ChangeIfDue();
     if (Strikes(Fault::ReadError, reads_++)) {
         return {0, InjectedError()};
@@ -50,6 +67,7 @@ IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
 }
 
 IoResult MemoryFile::WriteAt(std::uint64_t offset, std::span<const char> bytes) {
+    const std::lock_guard lock(mutex_);
     ChangeIfDue();
     const int writes_before = writes_++;
     const bool fails = Strikes(Fault::WriteError, writes_before);
@@ -71,6 +89,7 @@ IoResult MemoryFile::WriteAt(std::uint64_t offset, std::span<const char> bytes) 
 }
 
 SizeResult MemoryFile::Size() {
+    const std::lock_guard lock(mutex_);
     ChangeIfDue();
     if (Strikes(Fault::SizeError, sizes_++)) {
         return {0, InjectedError()};
@@ -79,6 +98,7 @@ SizeResult MemoryFile::Size() {
 }
 
 std::error_code MemoryFile::Sync() {
+    const std::lock_guard lock(mutex_);
     if (Strikes(Fault::SyncError, syncs_++)) {
         return InjectedError();
     }
@@ -87,6 +107,7 @@ std::error_code MemoryFile::Sync() {
 }
 
 std::error_code MemoryFile::Close() {
+    const std::lock_guard lock(mutex_);
     closed_ = true;
     if (Strikes(Fault::CloseError, closes_++)) {
         return InjectedError();
@@ -106,6 +127,7 @@ public:
     std::span<const char> Bytes() const override { return bytes_; }
 
     bool Lost() const override {
+        const std::lock_guard lock(file_.mutex_);
         file_.ChangeIfDue();
         return file_.bytes_.size() < end_;
     }
@@ -117,6 +139,7 @@ private:
 };
 
 ViewResult MemoryFile::View(std::uint64_t offset, std::size_t length) {
+    const std::lock_guard lock(mutex_);
     ChangeIfDue();
     if (Strikes(Fault::ViewError, views_++)) {
         return {nullptr, InjectedError()};

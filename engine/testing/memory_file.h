@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +15,8 @@ namespace kevo::test {
 
 // A file held in memory that behaves like a regular file (a write past the end grows it with zero
 // bytes), can fail one kind of call on cue, can be changed by "another program" part way, and can
-// be mapped in views once asked to.
+// be mapped in views once asked to. Its calls may come from several threads at once, as the load
+// pass reads ahead on workers; each call sees the file as it is between two others.
 class MemoryFile final : public ByteFile {
 public:
     enum class Fault {
@@ -46,7 +48,7 @@ public:
     // view's end: the scan then reads zeros there, as it would from the system's mapping.
     void AllowViews(std::size_t alignment) { view_alignment_ = alignment; }
     // Whether a change asked for has happened yet.
-    bool ChangePending() const { return change_.has_value(); }
+    bool ChangePending() const;
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override;
     IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override;
@@ -56,9 +58,10 @@ public:
     std::size_t ViewAlignment() const override { return view_alignment_; }
     ViewResult View(std::uint64_t offset, std::size_t length) override;
 
+    // What these report is only sure once no other thread calls the file.
     const std::string& bytes() const { return bytes_; }
-    int reads() const { return reads_; }
-    int views() const { return views_; }
+    int reads() const;
+    int views() const;
     int writes() const { return writes_; }
     // Once asked for, every write from then on, in order, with the bytes it moved. Off unless
     // asked, as it takes heap for each write.
@@ -72,9 +75,10 @@ private:
 
     // Whether the fault strikes a call of this kind, given how many such calls came before it.
     bool Strikes(Fault kind, int calls_before) const;
-    // Lets the outside change happen, if its time has come.
+    // Lets the outside change happen, if its time has come; with the lock held.
     void ChangeIfDue();
 
+    mutable std::mutex mutex_;
     std::string bytes_;
     Fault fault_;
     int calls_before_fault_;

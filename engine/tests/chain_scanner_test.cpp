@@ -11,6 +11,7 @@
 
 #include "engine/chain_scanner.h"
 #include "engine/option_table.h"
+#include "engine/read_ahead.h"
 #include "engine/testing/collect_hits.h"
 #include "engine/testing/memory_file.h"
 #include "engine/testing/plain_scanner.h"
@@ -85,7 +86,23 @@ std::vector<ChainHit> MappedScan(std::string_view bytes, ViewShape shape, Search
     return std::move(scan.hits);
 }
 
-// Checks the fast scanner against the plain one for every method, chunk size and view shape.
+// How the scan reads ahead: segments of one byte or a few put every kind of key and value across
+// a segment's end and make the chain's width change within a segment, and larger ones let the
+// workers' searches serve several keys of one width in a row.
+const ChainScanner::Ahead kAheadShapes[] = {
+    {1, 1}, {3, 2}, {16, 4}, {100, 3}, {ChainScanner::kDefaultChunkSize, 4}};
+
+std::vector<ChainHit> AheadScan(std::string_view bytes, ChainScanner::Ahead ahead,
+                                SearchMethod method) {
+    MemoryFile file{std::string(bytes)};
+    ChainScanner scanner(kFallbackChunk, method);
+    test::CollectedScan scan = test::CollectAheadHits(scanner, file, ahead);
+    EXPECT_FALSE(scan.error);
+    return std::move(scan.hits);
+}
+
+// Checks the fast scanner against the plain one for every method, chunk size, view shape and way
+// of reading ahead.
 void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
     const std::vector<ChainHit> plain = PlainScan(bytes);
     for (SearchMethod method : SupportedMethods()) {
@@ -97,6 +114,11 @@ void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
             ASSERT_EQ(MappedScan(bytes, shape, method), plain)
                 << what << ", " << MethodName(method) << ", views aligned to " << shape.alignment
                 << " of " << shape.view_size << " bytes";
+        }
+        for (const ChainScanner::Ahead& ahead : kAheadShapes) {
+            ASSERT_EQ(AheadScan(bytes, ahead, method), plain)
+                << what << ", " << MethodName(method) << ", segments of " << ahead.segment_size
+                << " bytes, " << ahead.threads << " threads";
         }
     }
 }
@@ -347,6 +369,90 @@ TEST(MappedScanTest, FileCutShortEndsTheScanWithoutAHitFromBeyondTheCut) {
         }
     }
     EXPECT_GE(cut_during_the_scan, 6);
+}
+
+// A segment read ahead keeps only so many of the keys it holds: with more, the chain step meets the
+// rest itself, and where the chain needs another width there, it searches with that.
+TEST(AheadScanTest, SegmentsDenseWithKeysMeetWhatThePlainScanMeets) {
+    for (const std::uint64_t entries :
+         {ReadAhead::kMostKeysFound / 2, 3 * ReadAhead::kMostKeysFound}) {
+        const std::string bytes = test::ChainToPadLock('1') +
+                                  test::PadLocks(std::string(entries, '0')) + "\n" +
+                                  Entry("MiniHUD", '1') + "\n" + Entry("AwacsViewFilter", '5');
+        const std::vector<ChainHit> plain = PlainScan(bytes);
+        ASSERT_GT(plain.size(), entries);
+        for (const std::size_t segment : {std::size_t{4096}, std::size_t{1} << 16}) {
+            for (SearchMethod method : SupportedMethods()) {
+                ASSERT_EQ(AheadScan(bytes, {segment, 3}, method), plain)
+                    << entries << " entries, segments of " << segment << ", " << MethodName(method);
+            }
+        }
+    }
+}
+
+// Another program cuts the file short while it is read ahead: the scan ends with the reason. The
+// hits it handed on come from the file as it was, and never are all of them; a cut before the scan
+// took the file's length only makes the file shorter, and one after the scan changes nothing.
+TEST(AheadScanTest, FileCutShortEndsTheScanWithTheReason) {
+    const std::string bytes = test::FullChain("111111111111117", {"AwacsViewFilter"}) +
+                              std::string(4000, '.') + "\n" + Entry("AwacsViewFilter", '7') + "\n";
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    int cut_during_the_scan = 0;
+    for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
+        for (const int reads_before : {0, 1, 3, 10, 100}) {
+            for (const int threads : {1, 3}) {
+                MemoryFile file(bytes);
+                file.ChangeAfterReads(reads_before, bytes.substr(0, cut_to));
+                ChainScanner scanner(kFallbackChunk);
+                const test::CollectedScan scan =
+                    test::CollectAheadHits(scanner, file, {64, threads});
+                const std::string what = "cut to " + std::to_string(cut_to) + " after " +
+                                         std::to_string(reads_before) + ", " +
+                                         std::to_string(threads) + " threads";
+                if (file.ChangePending()) {
+                    EXPECT_FALSE(scan.error) << what;
+                    EXPECT_EQ(scan.hits, plain) << what;
+                } else if (!scan.error) {
+                    EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
+                } else {
+                    ++cut_during_the_scan;
+                    EXPECT_EQ(scan.error, FileCutShortError()) << what;
+                    ASSERT_LE(scan.hits.size(), plain.size()) << what;
+                    EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin()))
+                        << what;
+                    EXPECT_LT(scan.hits.size(), plain.size()) << what;
+                }
+            }
+        }
+    }
+    EXPECT_GE(cut_during_the_scan, 12);
+}
+
+// A read that fails ahead of the chain ends the scan with it, once the chain gets there.
+TEST(AheadScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {
+    const std::string bytes = test::FullChain("111111111111111");
+    constexpr std::size_t kSegment = 64;
+    std::vector<ChainHit> before_the_error;
+    for (const ChainHit& hit : PlainScan(bytes)) {
+        if (hit.value_position <= kSegment) {
+            before_the_error.push_back(hit);
+        }
+    }
+    ASSERT_FALSE(before_the_error.empty());
+    for (const int threads : {1, 2, 4}) {
+        MemoryFile file(bytes, MemoryFile::Fault::ReadError, 1);
+        ChainScanner scanner(kFallbackChunk);
+        const test::CollectedScan scan = test::CollectAheadHits(scanner, file, {kSegment, threads});
+        EXPECT_EQ(scan.error, std::make_error_code(std::errc::io_error)) << threads << " threads";
+        // One worker reads the segments in order, so the first one is the read that succeeded;
+        // among several, the first read may be of a later segment.
+        if (threads == 1) {
+            EXPECT_EQ(scan.hits, before_the_error);
+        } else {
+            EXPECT_TRUE(scan.hits.empty() || scan.hits == before_the_error)
+                << threads << " threads";
+        }
+    }
 }
 
 TEST(ScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {

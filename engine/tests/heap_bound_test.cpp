@@ -1,6 +1,7 @@
 // The passes' memory must not grow with the file, however many keys the chain meets. This test
 // program counts every byte the heap hands out, so it can hold the peak a pass adds, and shows
-// that a file that meets a key every ten bytes takes no more than one a hundredth its size.
+// that a file that meets a key every ten bytes takes the same heap as one a thirtieth its size,
+// and far less than a list of its hits would.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 
 #include "cell_text.h"
 #include "engine/chain_scanner.h"
-#include "engine/mapped_view.h"
 #include "engine/option_scanner.h"
 #include "engine/random_access_file.h"
 #include "engine/testing/memory_file.h"
@@ -28,20 +28,25 @@ using test::PadLocks;
 using test::PeakHeapOf;
 using test::TempFolder;
 
-// Far more than the chunk buffer and the key finders, far less than the large file's hits kept
-// in a list (over 9 MiB).
-constexpr std::size_t kHeapBound = std::size_t{1} << 20;
+// Far more than the ring of segments that the load reads ahead into, the chunk buffer and the key
+// finders; far less than the large file's hits kept in a list (over 23 MiB).
+constexpr std::size_t kHeapBound = std::size_t{6} << 20;
 // The keys of the chain's head, from "Immortal" to "AircraftSwitching".
 constexpr std::uint64_t kHeadKeys = 12;
 
-// "PadLock" entries after the head: the large file is 4 MB.
-constexpr std::uint64_t kSmallEntries = 1000;
-constexpr std::uint64_t kLargeEntries = 400000;
+// Segments read ahead, and the workers that read them.
+constexpr std::size_t kSegmentSize = 4096;
+constexpr int kThreads = 4;
+
+// "PadLock" entries after the head: the small file is 300 kB, more than one segment that the load
+// reads ahead, and the large file is 10 MB.
+constexpr std::uint64_t kSmallEntries = 30000;
+constexpr std::uint64_t kLargeEntries = 1000000;
 
 struct Peaks {
     std::size_t scan;
     std::size_t load;
-    std::size_t mapped_load;
+    std::size_t load_read_ahead;
     std::size_t save;
 };
 
@@ -77,21 +82,21 @@ Peaks RunPasses(std::uint64_t entries) {
     EXPECT_EQ(load.HitCount(), kHeadKeys + entries);
     EXPECT_EQ(test::CellText(state), "11110001 111111110");
 
-    // The same load of the file on the disk, through views as small as the system allows, so that
-    // the small file takes several too.
+    // The same load of the file on the disk, read ahead by worker threads in segments small
+    // enough that the small file takes several too.
     TempFolder folder;
     const OpenedFile opened =
         RandomAccessFile::Open(folder.Write("repeated.mis", ones), AccessMode::Read);
     EXPECT_TRUE(opened.file);
-    OptionState mapped_state;
-    PassResult mapped;
-    peaks.mapped_load = PeakHeapOf([&] {
-        mapped = ReadOptions(*opened.file, mapped_state, ChainScanner::kDefaultChunkSize,
-                             2 * SystemViewAlignment());
+    OptionState ahead_state;
+    PassResult ahead;
+    peaks.load_read_ahead = PeakHeapOf([&] {
+        ahead = ReadOptions(*opened.file, ahead_state, ChainScanner::kDefaultChunkSize,
+                            {kSegmentSize, kThreads});
     });
-    EXPECT_TRUE(mapped.ok());
-    EXPECT_EQ(mapped.times_met, load.times_met);
-    EXPECT_EQ(test::CellText(mapped_state), test::CellText(state));
+    EXPECT_TRUE(ahead.ok());
+    EXPECT_EQ(ahead.times_met, load.times_met);
+    EXPECT_EQ(test::CellText(ahead_state), test::CellText(state));
 
     test::SetCells(state, "00000000 000000000");
     MemoryFile saved(ones);
@@ -108,7 +113,7 @@ TEST(HeapBoundTest, PassesOverAFileOfRepeatedKeysTakeTheSameHeapAsOverASmallOne)
     const Peaks large = RunPasses(kLargeEntries);
     for (const auto& [name, small_peak, large_peak] :
          {std::tuple{"scan", small.scan, large.scan}, std::tuple{"load", small.load, large.load},
-          std::tuple{"mapped load", small.mapped_load, large.mapped_load},
+          std::tuple{"load read ahead", small.load_read_ahead, large.load_read_ahead},
           std::tuple{"save", small.save, large.save}}) {
         EXPECT_EQ(large_peak, small_peak) << name;
         EXPECT_LT(large_peak, kHeapBound) << name;

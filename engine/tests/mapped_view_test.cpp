@@ -266,15 +266,19 @@ TEST(CutShortTest, UnderWineAViewThatLosesItsPagesEndsTheScanWithTheReason) {
 
 #endif
 
-// A file wrapped so that a second thread cuts it short right after its first view is mapped, while
-// the load pass reads that view.
-class CutAfterFirstView final : public ByteFile {
+// A file wrapped so that a second thread cuts it short right after the first read of it, while
+// the load pass reads on.
+class CutAfterFirstRead final : public ByteFile {
 public:
-    CutAfterFirstView(ByteFile& file, std::filesystem::path path, std::uint64_t cut_to)
+    CutAfterFirstRead(ByteFile& file, std::filesystem::path path, std::uint64_t cut_to)
         : file_(file), path_(std::move(path)), cut_to_(cut_to) {}
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override {
-        return file_.ReadAt(offset, into);
+        const IoResult read = file_.ReadAt(offset, into);
+        if (!first_read_done_.exchange(true)) {
+            cut_ = CutShortFromAnotherThread(path_, cut_to_);
+        }
+        return read;
     }
     IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
         return file_.WriteAt(offset, bytes);
@@ -282,44 +286,34 @@ public:
     SizeResult Size() override { return file_.Size(); }
     std::error_code Sync() override { return file_.Sync(); }
     std::error_code Close() override { return file_.Close(); }
-    std::size_t ViewAlignment() const override { return file_.ViewAlignment(); }
-    ViewResult View(std::uint64_t offset, std::size_t length) override {
-        ViewResult view = file_.View(offset, length);
-        if (views_++ == 0) {
-            cut_ = CutShortFromAnotherThread(path_, cut_to_);
-        }
-        return view;
-    }
 
+    // Once the pass has returned.
     bool cut() const { return cut_; }
 
 private:
     ByteFile& file_;
     std::filesystem::path path_;
     std::uint64_t cut_to_;
-    int views_ = 0;
+    std::atomic<bool> first_read_done_ = false;
     bool cut_ = false;
 };
 
+// The load pass reads ahead on worker threads in segments smaller than the file; a second thread
+// cuts the file short after the first of them is read.
 TEST_P(CutShortTest, LoadFailsAndChangesNoCell) {
     TempFolder folder;
     const std::string bytes = HeadStretchTail(8 * SmallestViews());
     const auto path = folder.Write("cut.mis", bytes);
     const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
-    CutAfterFirstView cutting(*file, path, bytes.size() * GetParam().cut_to / 1000);
+    CutAfterFirstRead cutting(*file, path, bytes.size() * GetParam().cut_to / 1000);
     OptionState state;
     bool heard = false;
     state.SetObserver([&](OptionGroup, int, char) { heard = true; });
 
     const PassResult result =
-        ReadOptions(cutting, state, ChainScanner::kDefaultChunkSize, SmallestViews());
+        ReadOptions(cutting, state, ChainScanner::kDefaultChunkSize, {SmallestViews(), 3});
 
-    EXPECT_EQ(cutting.cut(), kCutWhileMapped);
-    if (!cutting.cut()) {
-        EXPECT_TRUE(result.ok()) << result.error.message();
-        EXPECT_EQ(CellText(state), test::kAllOn);
-        return;
-    }
+    ASSERT_TRUE(cutting.cut());
     EXPECT_EQ(result.status, PassStatus::ReadFailed);
     EXPECT_EQ(result.error, FileCutShortError());
     EXPECT_EQ(result.HitCount(), 0u);
