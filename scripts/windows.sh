@@ -253,7 +253,25 @@ export DISPLAY=:$(cat "$display_file")
 first_program=$build/engine/tests/kevo_engine_tests.exe
 start_wine "$WINEPREFIX" "$first_program" env
 junit=$build/Testing/junit.xml
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --output-junit "$junit"
+if ! ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --output-junit "$junit"; then
+    # Now and then, with many programs starting at once, wine ends one within milliseconds before
+    # it runs a line of it (no output at all, not even the test program's first line). Such a
+    # failure says nothing of the test: where every failure is of that kind, those tests run once
+    # more, with wine's own errors shown; any other failure fails the run as it is.
+    python3 - "$junit" <<'EOF' || exit 1
+import sys
+import xml.etree.ElementTree as ET
+failed = [case for case in ET.parse(sys.argv[1]).iter("testcase")
+          if case.get("status") == "fail"]
+unstarted = [case for case in failed
+             if float(case.get("time", "1")) < 0.1 and not (case.findtext("system-out") or "").strip()]
+for case in unstarted:
+    print(f"wine did not start: {case.get('name')}")
+sys.exit(0 if failed and len(unstarted) == len(failed) else 1)
+EOF
+    echo "== windows: the tests wine did not start, once more"
+    WINEDEBUG=err+all ctest --test-dir "$build" --output-on-failure --rerun-failed
+fi
 test_counts=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
 import json, sys
 tests = json.load(sys.stdin)["tests"]
