@@ -72,13 +72,19 @@ public:
 private:
     struct Slot {
         Segment segment;
-        std::uint64_t index = kNone;  // the segment it holds, once it is read and searched
         std::unique_ptr<KeyFound[]> keys;
+        // Whether no segment is read into it or held by the taker.
+        bool free = true;
+        // The worker that reads into it where it can, so that its bytes stay in that worker's
+        // cache, which makes the copy into them faster; another reads into it only where none of
+        // its own is free.
+        std::size_t owner = 0;
     };
 
     static constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
-    void Work();
+    void Work(std::size_t worker);
+    void NotifyWorkers();
     void Fill(Slot& slot, std::uint64_t index);
 
     ByteFile& file_;
@@ -87,13 +93,19 @@ private:
     std::atomic<std::size_t> expected_width_;
     std::unique_ptr<char[]> storage_;
     std::vector<Slot> slots_;
+    // By segment, modulo the number of slots (no more segments than slots are read or held at
+    // once): the slot it is read into, and the segment itself once it is read and searched.
+    std::vector<std::size_t> slot_of_;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> ready_;
 
     std::mutex mutex_;
-    std::condition_variable read_;   // a slot now holds its segment
-    std::condition_variable freed_;  // a slot may be read into again, or the workers are to stop
+    std::condition_variable read_;  // a segment is now read
+    // One for each worker: a slot it may read into came free, or it is to stop.
+    std::unique_ptr<std::condition_variable[]> freed_;
+    std::unique_ptr<bool[]> waiting_;  // by worker: asleep on its condition
+    std::size_t free_slots_ = 0;
     std::uint64_t next_to_read_ = 0;
     std::uint64_t handed_out_ = 0;       // segments handed to the taker so far
-    std::uint64_t released_ = 0;         // the taker is done with the segments before this one
     std::uint64_t end_segment_ = kNone;  // one past the segment where the file ends or failed
     bool stopping_ = false;
 
