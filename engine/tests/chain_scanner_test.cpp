@@ -335,15 +335,43 @@ TEST(MappedScanTest, ViewFailingToMapHandsTheRestToTheChunkReader) {
     }
 }
 
+// A file whose chain's last key comes at the very end, so that a scan runs through the whole file.
+std::string ChainEndingAtTheEnd() {
+    return test::FullChain("111111111111117", {"AwacsViewFilter"}) + std::string(4000, '.') + "\n" +
+           Entry("AwacsViewFilter", '7') + "\n";
+}
+
+// A file another program cut short to `cut_to` bytes somewhere in a scan of it: a scan the cut did
+// not reach meets what the plain scan meets, one after a cut before the scan took the file's length
+// meets what the shorter file holds, and one the cut caught part way ends with the reason and hands
+// on a strict beginning of the whole file's hits. Returns whether the cut caught the scan part way.
+bool ExpectCutShortOutcome(const MemoryFile& file, const test::CollectedScan& scan,
+                           const std::string& bytes, std::size_t cut_to, const std::string& what) {
+    const std::vector<ChainHit> plain = PlainScan(bytes);
+    if (file.ChangePending()) {
+        EXPECT_FALSE(scan.error) << what;
+        EXPECT_EQ(scan.hits, plain) << what;
+        return false;
+    }
+    if (!scan.error) {
+        EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
+        return false;
+    }
+    EXPECT_EQ(scan.error, FileCutShortError()) << what;
+    EXPECT_LE(scan.hits.size(), plain.size()) << what;
+    if (scan.hits.size() <= plain.size()) {
+        EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin())) << what;
+    }
+    EXPECT_LT(scan.hits.size(), plain.size()) << what;
+    return true;
+}
+
 // Another program cuts the file short while it is scanned through views: the scan ends with the
 // reason, and hands on no hit once the view it was read from reaches past the new end, so what it
 // handed on is what the whole file begins with, and never all of it. A cut before the scan took the
 // file's length only makes the file shorter, and one after the scan changes nothing.
 TEST(MappedScanTest, FileCutShortEndsTheScanWithoutAHitFromBeyondTheCut) {
-    // The chain's last key comes at the very end, so the scan runs through the whole file.
-    const std::string bytes = test::FullChain("111111111111117", {"AwacsViewFilter"}) +
-                              std::string(4000, '.') + "\n" + Entry("AwacsViewFilter", '7') + "\n";
-    const std::vector<ChainHit> plain = PlainScan(bytes);
+    const std::string bytes = ChainEndingAtTheEnd();
     int cut_during_the_scan = 0;
     for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
         for (int views_before : {0, 1, 3, 10, 100}) {
@@ -354,18 +382,7 @@ TEST(MappedScanTest, FileCutShortEndsTheScanWithoutAHitFromBeyondTheCut) {
             const test::CollectedScan scan = test::CollectMappedHits(scanner, file, 256);
             const std::string what =
                 "cut to " + std::to_string(cut_to) + " after " + std::to_string(views_before);
-            if (file.ChangePending()) {
-                EXPECT_FALSE(scan.error) << what;
-                EXPECT_EQ(scan.hits, plain) << what;
-            } else if (!scan.error) {
-                EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
-            } else {
-                ++cut_during_the_scan;
-                EXPECT_EQ(scan.error, FileCutShortError()) << what;
-                ASSERT_LE(scan.hits.size(), plain.size()) << what;
-                EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin())) << what;
-                EXPECT_LT(scan.hits.size(), plain.size()) << what;
-            }
+            cut_during_the_scan += ExpectCutShortOutcome(file, scan, bytes, cut_to, what) ? 1 : 0;
         }
     }
     EXPECT_GE(cut_during_the_scan, 6);
@@ -394,9 +411,7 @@ TEST(AheadScanTest, SegmentsDenseWithKeysMeetWhatThePlainScanMeets) {
 // hits it handed on come from the file as it was, and never are all of them; a cut before the scan
 // took the file's length only makes the file shorter, and one after the scan changes nothing.
 TEST(AheadScanTest, FileCutShortEndsTheScanWithTheReason) {
-    const std::string bytes = test::FullChain("111111111111117", {"AwacsViewFilter"}) +
-                              std::string(4000, '.') + "\n" + Entry("AwacsViewFilter", '7') + "\n";
-    const std::vector<ChainHit> plain = PlainScan(bytes);
+    const std::string bytes = ChainEndingAtTheEnd();
     int cut_during_the_scan = 0;
     for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
         for (const int reads_before : {0, 1, 3, 10, 100}) {
@@ -409,19 +424,8 @@ TEST(AheadScanTest, FileCutShortEndsTheScanWithTheReason) {
                 const std::string what = "cut to " + std::to_string(cut_to) + " after " +
                                          std::to_string(reads_before) + ", " +
                                          std::to_string(threads) + " threads";
-                if (file.ChangePending()) {
-                    EXPECT_FALSE(scan.error) << what;
-                    EXPECT_EQ(scan.hits, plain) << what;
-                } else if (!scan.error) {
-                    EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
-                } else {
-                    ++cut_during_the_scan;
-                    EXPECT_EQ(scan.error, FileCutShortError()) << what;
-                    ASSERT_LE(scan.hits.size(), plain.size()) << what;
-                    EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin()))
-                        << what;
-                    EXPECT_LT(scan.hits.size(), plain.size()) << what;
-                }
+                cut_during_the_scan +=
+                    ExpectCutShortOutcome(file, scan, bytes, cut_to, what) ? 1 : 0;
             }
         }
     }
