@@ -1,7 +1,6 @@
 #include "cli/file_jobs.h"
 
 #include "cli/file_names.h"
-#include "cli/pass_reasons.h"
 #include "engine/option_scanner.h"
 
 namespace kevo::cli {

@@ -52,9 +52,10 @@ std::optional<LanguageTexts> reason(PassStatus status) {
         case PassStatus::WriteFailed:
             return LanguageTexts{"ошибка записи", "помилка запису", "writing failed"};
         case PassStatus::FileChanged:
-            return LanguageTexts{"файл был изменён другой программой во время сохранения",
-                                 "файл було змінено іншою програмою під час збереження",
-                                 "the file was changed by another program during the save"};
+            return LanguageTexts{
+                "файл был изменён другой программой после открытия; откройте его снова",
+                "файл було змінено іншою програмою після відкриття; відкрийте його знову",
+                "the file was changed by another program since it was opened; open it again"};
     }
     Q_UNREACHABLE();
 }

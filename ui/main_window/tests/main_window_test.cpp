@@ -1181,7 +1181,7 @@ void MainWindowTest::everyFailureHasItsReasonInEveryLanguage() {
     QCOMPARE(
         describeFailure(Language::English, {Failure::Action::Save, PassStatus::FileChanged, {}}),
         QStringLiteral("The file could not be saved: the file was changed by another program "
-                       "during the save"));
+                       "since it was opened; open it again"));
 }
 
 void MainWindowTest::unrecordedPreferencesShowInPathBox() {

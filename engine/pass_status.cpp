@@ -1,10 +1,9 @@
-#include "cli/pass_reasons.h"
+#include "engine/pass_status.h"
 
-namespace kevo::cli {
+namespace kevo {
 
-std::string_view ReasonFor(PassStatus status) {
-    // No default: a status added to the engine must be given its words here, and the compiler
-    // says so until it is.
+std::string_view Reason(PassStatus status) {
+    // No default: a status added later stops the build until it is given its words here.
     switch (status) {
         case PassStatus::Ok:
             return "done";
@@ -21,17 +20,17 @@ std::string_view ReasonFor(PassStatus status) {
         case PassStatus::WriteFailed:
             return "writing failed";
         case PassStatus::FileChanged:
-            return "changed by another program during the save";
+            return "the file was changed by another program since it was opened; open it again";
     }
     return "failed";
 }
 
 std::string Explain(PassStatus status, const std::error_code& error) {
-    std::string text(ReasonFor(status));
+    std::string text(Reason(status));
     if (error) {
-        text += ": " + error.message();
+        text += ": " + SystemReason(error);
     }
     return text;
 }
 
-}  // namespace kevo::cli
+}  // namespace kevo
