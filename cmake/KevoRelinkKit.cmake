@@ -89,6 +89,7 @@ function(kevo_add_relink_kit target)
         set(KEVO_RELINK_OUTPUT_NAME ${target})
     endif()
     list(JOIN KEVO_RELINK_QT_MODULES ", " KEVO_RELINK_QT_MODULES_TEXT)
+    string(REGEX MATCH "^[0-9]+" KEVO_RELINK_GCC_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
     # The lists as the kit's CMakeLists.txt writes them, one item a line where they are long.
     foreach(list IN ITEMS QT_MODULES QT_TARGETS OTHER_TARGETS)
         list(JOIN KEVO_RELINK_${list} " " KEVO_RELINK_${list})

@@ -61,12 +61,12 @@ if(WIN32)
         list(APPEND kevo_installed_files kevo-cli.txt)
     endif()
 
-    # Qt's licences and those of the parts it bundles, gathered from the Qt source by
+    # Qt's licences, those of the parts it bundles, and where Qt's source is, gathered from it by
     # packaging/windows/collect_qt_notices.py (scripts/windows.sh does so once per Qt version).
     set(KEVO_QT_NOTICES_DIR "" CACHE PATH
         "The licences of the Qt linked in, as packaging/windows/collect_qt_notices.py writes them")
     set(qt_notices LGPL-3.0-only.txt GPL-2.0-only.txt GPL-3.0-only.txt Qt-GPL-exception-1.0.txt
-        THIRD-PARTY.txt)
+        THIRD-PARTY.txt SOURCE.txt)
     foreach(notice IN LISTS qt_notices)
         if(NOT EXISTS ${KEVO_QT_NOTICES_DIR}/${notice})
             message(FATAL_ERROR "KEVO_QT_NOTICES_DIR (${KEVO_QT_NOTICES_DIR}) lacks ${notice}: "

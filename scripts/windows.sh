@@ -162,7 +162,8 @@ collect_qt_notices() {
     (cd "$work" && apt-get -q "${apt_options[@]}" source "qt6-base=$version" >/dev/null)
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-    python3 "$here/packaging/windows/collect_qt_notices.py" "$source" "$prefix"
+    python3 "$here/packaging/windows/collect_qt_notices.py" "$source" "$prefix" "$version" \
+        "${qt_configure_options[@]}"
 }
 
 build_googletest() {
@@ -213,7 +214,7 @@ stage_done "$qt_note, $(du -sh "$qt_prefix" | cut -f1) in $qt_prefix"
 
 stage qt-notices
 qt_notices=$cache_root/kevo-qt-notices-$(cache_key "qt6-base $qt_version" \
-    "$(cat "$here/packaging/windows/collect_qt_notices.py")")
+    "${qt_configure_options[*]}" "$(cat "$here/packaging/windows/collect_qt_notices.py")")
 qt_notices_note="cached"
 if [ ! -f "$qt_notices/.complete" ]; then
     qt_notices_note="gathered from qt6-base $qt_version"
