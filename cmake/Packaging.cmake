@@ -34,10 +34,13 @@ foreach(program IN ITEMS kevo kevo_cli)
 endforeach()
 list(APPEND kevo_installed_files ${kevo_program_files})
 
-if(WIN32)
-    # Beside the programs: a README, kevo-cli's manual as text, the licences of all that is built
-    # into the programs, and, Qt being linked in statically, the kit to link kevo.exe again
-    # against another Qt. Text files get Windows line ends, for Notepad before Windows 10 1809.
+if(WIN32 AND CMAKE_HOST_UNIX)
+    # The ZIP as the cross build on Debian makes it (scripts/windows.sh). Beside the programs: a
+    # README, kevo-cli's manual as text, the licences of all that is built into the programs, and,
+    # Qt being linked in statically, the kit to link kevo.exe again against another Qt. The build
+    # machine gives groff, Debian's copyright files and Qt's source; a build on Windows itself
+    # leaves the programs alone. Text files get Windows line ends, for Notepad before Windows 10
+    # 1809.
     set(kevo_windows_dir ${kevo_packaging_dir}/windows)
     set(kevo_windows_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
     configure_file(${kevo_windows_dir}/README.txt.in ${kevo_windows_readme} @ONLY NEWLINE_STYLE CRLF)
