@@ -34,6 +34,76 @@ foreach(program IN ITEMS kevo kevo_cli)
 endforeach()
 list(APPEND kevo_installed_files ${kevo_program_files})
 
+if(WIN32 AND CMAKE_HOST_UNIX)
+    # The ZIP as the cross build on Debian makes it (scripts/windows.sh). Beside the programs: a
+    # README, kevo-cli's manual as text, the licences of all that is built into the programs, and,
+    # Qt being linked in statically, the kit to link kevo.exe again against another Qt. The build
+    # machine gives groff, Debian's copyright files and Qt's source; a build on Windows itself
+    # leaves the programs alone. Text files get Windows line ends, for Notepad before Windows 10
+    # 1809.
+    set(kevo_windows_dir ${kevo_packaging_dir}/windows)
+    set(kevo_windows_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
+    configure_file(${kevo_windows_dir}/README.txt.in ${kevo_windows_readme} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${kevo_windows_readme} DESTINATION .)
+    list(APPEND kevo_installed_files README.txt)
+
+    if(TARGET kevo_cli)
+        find_program(KEVO_GROFF groff REQUIRED)
+        set(manual_page ${PROJECT_BINARY_DIR}/packaging/kevo-cli.1)
+        set(manual_text ${PROJECT_BINARY_DIR}/packaging/kevo-cli.txt)
+        configure_file(${PROJECT_SOURCE_DIR}/cli/kevo-cli.1.in ${manual_page} @ONLY)
+        add_custom_command(
+            OUTPUT ${manual_text}
+            COMMAND ${CMAKE_COMMAND} -DGROFF=${KEVO_GROFF} -DINPUT=${manual_page}
+                    -DOUTPUT=${manual_text} -P ${kevo_windows_dir}/render_manual.cmake
+            DEPENDS ${manual_page} ${kevo_windows_dir}/render_manual.cmake
+            COMMENT "Setting kevo-cli's manual as text"
+            VERBATIM)
+        add_custom_target(kevo_cli_manual_text ALL DEPENDS ${manual_text})
+        install(FILES ${manual_text} DESTINATION .)
+        list(APPEND kevo_installed_files kevo-cli.txt)
+    endif()
+
+    # Qt's licences, those of the parts it bundles, and where Qt's source is, gathered from it by
+    # packaging/windows/collect_qt_notices.py (scripts/windows.sh does so once per Qt version).
+    set(KEVO_QT_NOTICES_DIR "" CACHE PATH
+        "The licences of the Qt linked in, as packaging/windows/collect_qt_notices.py writes them")
+    set(qt_notices LGPL-3.0-only.txt GPL-2.0-only.txt GPL-3.0-only.txt Qt-GPL-exception-1.0.txt
+        THIRD-PARTY.txt SOURCE.txt)
+    foreach(notice IN LISTS qt_notices)
+        if(NOT EXISTS ${KEVO_QT_NOTICES_DIR}/${notice})
+            message(FATAL_ERROR "KEVO_QT_NOTICES_DIR (${KEVO_QT_NOTICES_DIR}) lacks ${notice}: "
+                                "run packaging/windows/collect_qt_notices.py on the Qt source")
+        endif()
+        install(FILES ${KEVO_QT_NOTICES_DIR}/${notice} DESTINATION LICENSES/Qt)
+        list(APPEND kevo_installed_files LICENSES/Qt/${notice})
+    endforeach()
+    # The rest as the build machine's Debian packages state them: the name in the ZIP, then the
+    # package whose copyright file it is. mingw-w64's covers its C runtime and winpthreads, GCC's
+    # libstdc++ and libgcc with the runtime library exception.
+    set(KEVO_DEBIAN_DOC_DIR /usr/share/doc CACHE PATH "Where Debian keeps each package's copyright")
+    set(debian_notices mingw-w64 mingw-w64-common gcc-runtime gcc-mingw-w64-base)
+    if(TARGET kevo_cli)
+        list(APPEND debian_notices CLI11 libcli11-dev nlohmann-json nlohmann-json3-dev)
+    endif()
+    while(debian_notices)
+        list(POP_FRONT debian_notices name package)
+        set(copyright ${KEVO_DEBIAN_DOC_DIR}/${package}/copyright)
+        if(NOT EXISTS ${copyright})
+            message(FATAL_ERROR "${copyright} is missing: install ${package}")
+        endif()
+        install(FILES ${copyright} DESTINATION LICENSES RENAME ${name}.txt)
+        list(APPEND kevo_installed_files LICENSES/${name}.txt)
+    endwhile()
+
+    get_target_property(qt_core_type Qt6::Core TYPE)
+    if(qt_core_type STREQUAL "STATIC_LIBRARY")
+        include(${PROJECT_SOURCE_DIR}/cmake/KevoRelinkKit.cmake)
+        kevo_add_relink_kit(kevo)
+        list(APPEND kevo_installed_files ${KEVO_RELINK_KIT_FILES})
+    endif()
+endif()
+
 if(NOT WIN32)
     install(FILES ${kevo_desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${kevo_metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -76,6 +146,11 @@ if(KEVO_WITH_TESTS AND NOT WIN32)
     set_tests_properties(kevo_metainfo_valid PROPERTIES
         FAIL_REGULAR_EXPRESSION "^E:;^W:;\nE:;\nW:")
 endif()
+
+# What the package must hold, one entry a line, for the Windows stage's check of the ZIP.
+list(JOIN kevo_installed_files "\n" kevo_installed_lines)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/installed_files.txt
+    CONTENT "${kevo_installed_lines}\n")
 
 if(KEVO_WITH_TESTS)
     list(JOIN kevo_installed_files "|" kevo_installed_list)

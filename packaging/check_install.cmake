@@ -21,6 +21,8 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "|" ";" expected "${EXPECTED}")
+# An entry FOLDER//PATH stands for the file of PATH's name in FOLDER (cmake/KevoRelinkKit.cmake).
+list(TRANSFORM expected REPLACE "//.*/" "/")
 list(SORT expected)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)

@@ -11,7 +11,8 @@
 # 5. runs every test under wine with ctest, on one Xvfb display of its own; run as root, it runs
 #    the tests that skipped themselves again as the user nobody: wine run as root writes into
 #    read-only files, so the read-only checks skip themselves there;
-# 6. leaves build-windows/kevo-<version>-windows-x64.zip, the files `cmake --install` installs.
+# 6. leaves build-windows/kevo-<version>-windows-x64.zip, the files `cmake --install` installs,
+#    and checks what it holds and that its relink kit links a kevo.exe that starts.
 # Each stage's time is printed at the end.
 set -euo pipefail
 
@@ -35,6 +36,8 @@ packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation2 fonts-dejavu-core
     util-linux python3 libfontconfig-dev
 )
+# For the ZIP: groff sets kevo-cli's manual as text; the copyright files of what is built in.
+packages+=(groff-base mingw-w64-common gcc-mingw-w64-base)
 
 # The static Qt for Windows: the modules KEVO uses, Qt's own copies of the libraries it needs,
 # nothing that would pull in more (OpenGL, D-Bus, SQL, printing, Vulkan). Of Qt Network KEVO uses
@@ -152,6 +155,17 @@ build_qt() {
     cmake --install "$work/build" >/dev/null
 }
 
+# The licences of Qt and of the parts it bundles, from the same source as the Qt build.
+collect_qt_notices() {
+    local prefix=$1 work=$2 version=$3
+    apt_for_sources "$work/apt"
+    (cd "$work" && apt-get -q "${apt_options[@]}" source "qt6-base=$version" >/dev/null)
+    local source
+    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    python3 "$here/packaging/windows/collect_qt_notices.py" "$source" "$prefix" "$version" \
+        "${qt_configure_options[@]}"
+}
+
 build_googletest() {
     local prefix=$1 work=$2
     cmake -G Ninja -S /usr/src/googletest -B "$work" -DCMAKE_BUILD_TYPE=Release \
@@ -198,6 +212,16 @@ fi
 cached_build "$qt_prefix" build_qt "$qt_version"
 stage_done "$qt_note, $(du -sh "$qt_prefix" | cut -f1) in $qt_prefix"
 
+stage qt-notices
+qt_notices=$cache_root/kevo-qt-notices-$(cache_key "qt6-base $qt_version" \
+    "${qt_configure_options[*]}" "$(cat "$here/packaging/windows/collect_qt_notices.py")")
+qt_notices_note="cached"
+if [ ! -f "$qt_notices/.complete" ]; then
+    qt_notices_note="gathered from qt6-base $qt_version"
+fi
+cached_build "$qt_notices" collect_qt_notices "$qt_version"
+stage_done "$qt_notices_note"
+
 # --- 3. GoogleTest for Windows ------------------------------------------------------------------
 stage googletest
 googletest_version=$(dpkg-query -W -f='${Version}' googletest)
@@ -226,6 +250,7 @@ cmake_options=(
     -DKEVO_WITH_TESTS=ON -DKEVO_WITH_BENCHMARKS=OFF
     -DKEVO_PICTURES=PNG -DKEVO_PICTURE_RENDERER="$renderer"
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+    -DKEVO_QT_NOTICES_DIR="$qt_notices"
 )
 cmake -S "$here" -B "$build" "${cmake_options[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
@@ -314,6 +339,9 @@ rm -f "$build"/kevo-*-windows-*.zip
 cmake --build "$build" --target package >/dev/null
 zip_file=$(find "$build" -maxdepth 1 -name 'kevo-*-windows-*.zip' | head -n 1)
 [ -n "$zip_file" ] || { echo "no ZIP was made" >&2; exit 1; }
+# What it holds, and that its relink kit links a kevo.exe that starts.
+bash "$here/packaging/windows/check_zip.sh" "$zip_file" "$build/packaging/installed_files.txt" \
+    "$qt_prefix"
 stage_done "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes; kevo.exe $(stat -c %s "$build/app/kevo.exe") bytes unstripped"
 
 echo "== windows: stage times"

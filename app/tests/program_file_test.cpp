@@ -1,6 +1,7 @@
-// What Windows shows of kevo.exe without running it: a GUI program (no console window), with the
-// program icon at every size Explorer asks for, KEVO's version information, and no DLL of its
-// own beside it. This test program is built into kevo.exe's folder and finds it there.
+// What Windows shows of KEVO's two program files without running them: the right kind of program
+// (a GUI program opens no console window), the program icon at every size Explorer asks for,
+// KEVO's version information, the application manifest, and no DLL of their own beside them.
+// This test program is built into kevo.exe's folder and finds both programs from there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +22,28 @@
 namespace kevo {
 namespace {
 
-std::filesystem::path ProgramFile() {
+struct Program {
+    const char* name;              // the row's name
+    const wchar_t* relative_path;  // from this test program's folder
+    const wchar_t* file_name;
+    WORD subsystem;
+};
+
+const Program kPrograms[] = {
+    {"Window", L"kevo.exe", L"kevo.exe", IMAGE_SUBSYSTEM_WINDOWS_GUI},
+#ifdef KEVO_CLI_PROGRAM  // a build with kevo-cli
+    {"CommandLine", L"" KEVO_CLI_PROGRAM, L"kevo-cli.exe", IMAGE_SUBSYSTEM_WINDOWS_CUI},
+#endif
+};
+
+void PrintTo(const Program& program, std::ostream* out) {
+    *out << program.name;
+}
+
+std::filesystem::path ProgramFile(const Program& program) {
     std::wstring self(MAX_PATH, L'\0');
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-    return std::filesystem::path(self).parent_path() / L"kevo.exe";
+    return (std::filesystem::path(self).parent_path() / program.relative_path).lexically_normal();
 }
 
 std::vector<char> ReadWhole(const std::filesystem::path& file) {
@@ -99,14 +120,39 @@ std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
     return std::wstring(static_cast<const wchar_t*>(value), length - 1);
 }
 
-TEST(ProgramFileTest, IsAWindowsGuiProgram) {
-    const std::vector<char> image = ReadWhole(ProgramFile());
-    ASSERT_FALSE(image.empty()) << ProgramFile().string();
-    EXPECT_EQ(HeadersOf(image).nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+// A resource of the program file, as bytes.
+std::string Resource(const std::filesystem::path& file, const wchar_t* name, const wchar_t* type) {
+    const HMODULE program = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (program == nullptr) {
+        return {};
+    }
+    std::string bytes;
+    if (const HRSRC found = FindResourceW(program, name, type)) {
+        const auto* data = static_cast<const char*>(LockResource(LoadResource(program, found)));
+        bytes.assign(data, SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    return bytes;
 }
 
-TEST(ProgramFileTest, NeedsNoDllOfItsOwn) {
-    const std::set<std::string> libraries = ImportedLibraries(ReadWhole(ProgramFile()));
+// The text of an element of the manifest, however its namespace is written; "" where it is
+// missing.
+std::string ElementText(const std::string& manifest, const std::string& element) {
+    std::smatch match;
+    const std::regex pattern("<" + element + "\\b[^>]*>\\s*([^<]*?)\\s*</" + element + ">");
+    return std::regex_search(manifest, match, pattern) ? match[1].str() : std::string();
+}
+
+class ProgramFileTest : public testing::TestWithParam<Program> {};
+
+TEST_P(ProgramFileTest, IsTheRightKindOfProgram) {
+    const std::vector<char> image = ReadWhole(ProgramFile(GetParam()));
+    ASSERT_FALSE(image.empty()) << ProgramFile(GetParam()).string();
+    EXPECT_EQ(HeadersOf(image).nt.OptionalHeader.Subsystem, GetParam().subsystem);
+}
+
+TEST_P(ProgramFileTest, NeedsNoDllOfItsOwn) {
+    const std::set<std::string> libraries = ImportedLibraries(ReadWhole(ProgramFile(GetParam())));
     ASSERT_FALSE(libraries.empty());
     EXPECT_TRUE(libraries.count("kernel32.dll"));
     // The C and C++ runtimes of mingw-w64 and Qt are linked in; only Windows' own DLLs remain.
@@ -117,30 +163,26 @@ TEST(ProgramFileTest, NeedsNoDllOfItsOwn) {
     }
 }
 
-TEST(ProgramFileTest, CarriesTheIconAtEverySize) {
-    const HMODULE program =
-        LoadLibraryExW(ProgramFile().c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(program, nullptr);
-    const HRSRC group =
-        FindResourceW(program, L"IDI_ICON1", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-    ASSERT_NE(group, nullptr);
-    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
-    ASSERT_NE(directory, nullptr);
+TEST_P(ProgramFileTest, CarriesTheIconAtEverySize) {
+    const std::string group =
+        Resource(ProgramFile(GetParam()), L"IDI_ICON1", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_GE(group.size(), 6u);
     // An icon group: reserved, type and count as 16-bit words, then 14-byte entries whose first
     // byte is the width (0 for 256).
     WORD count = 0;
-    std::memcpy(&count, directory + 4, sizeof(count));
+    std::memcpy(&count, group.data() + 4, sizeof(count));
+    ASSERT_EQ(group.size(), 6u + 14u * count);
     std::set<int> sides;
     for (WORD index = 0; index < count; ++index) {
-        const int width = directory[6 + 14 * index];
+        const int width = static_cast<unsigned char>(group[6 + 14 * index]);
         sides.insert(width == 0 ? 256 : width);
     }
-    FreeLibrary(program);
-    EXPECT_EQ(sides, (std::set<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+    // 20, 24, 40 and 64 are the sizes Windows takes at 125 to 200 % for 16 and 32.
+    EXPECT_EQ(sides, (std::set<int>{16, 20, 22, 24, 32, 40, 48, 64, 128, 256}));
 }
 
-TEST(ProgramFileTest, CarriesKevosVersionInformation) {
-    const std::wstring file = ProgramFile().wstring();
+TEST_P(ProgramFileTest, CarriesKevosVersionInformation) {
+    const std::wstring file = ProgramFile(GetParam()).wstring();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     ASSERT_GT(size, 0u);
@@ -156,10 +198,32 @@ TEST(ProgramFileTest, CarriesKevosVersionInformation) {
 
     EXPECT_EQ(VersionString(info, L"ProductName"), L"KEVO");
     EXPECT_EQ(VersionString(info, L"ProductVersion"), L"" KEVO_VERSION);
-    EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"kevo.exe");
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), GetParam().file_name);
     EXPECT_FALSE(VersionString(info, L"FileDescription").empty());
     EXPECT_FALSE(VersionString(info, L"LegalCopyright").empty());
 }
+
+TEST_P(ProgramFileTest, CarriesItsManifest) {
+    // The manifest Windows reads at the program's start: resource 1 of type RT_MANIFEST.
+    const std::string manifest =
+        Resource(ProgramFile(GetParam()), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_FALSE(manifest.empty());
+    EXPECT_EQ(ElementText(manifest, "longPathAware"), "true");
+    EXPECT_EQ(ElementText(manifest, "dpiAwareness"), "PerMonitorV2");
+    EXPECT_EQ(ElementText(manifest, "dpiAware"), "true/pm");
+    // The one identifier of Windows 10 and 11.
+    EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
+              std::string::npos);
+    EXPECT_TRUE(std::regex_search(
+        manifest, std::regex("name=\"Microsoft\\.Windows\\.Common-Controls\"\\s+version=\"6\\.")));
+    // The program works in the system's own 8-bit code page.
+    EXPECT_EQ(manifest.find("<activeCodePage"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFileTest, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kevo
