@@ -33,7 +33,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n googletest libcli11-dev
     nlohmann-json3-dev
     xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation2 fonts-dejavu-core
-    util-linux python3 libfontconfig-dev
+    util-linux python3 libfontconfig-dev libx11-dev libxext-dev
 )
 
 # The static Qt for Windows: the modules KEVO uses, Qt's own copies of the libraries it needs,
