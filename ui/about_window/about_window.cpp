@@ -170,7 +170,7 @@ constexpr QRgb kMailBacking = qRgba(0x0B, 0x23, 0x50, 0xC8);
 constexpr int kMailBackingPadPixels = 2;
 constexpr qreal kMailBackingRadius = 3.0;
 // Between the plate's end and the frame.
-constexpr int kMailEndPixels = 1;
+constexpr int kMailEndPixels = 3;
 
 QUrl mailUrl(const QString& address) {
     QUrl url;
