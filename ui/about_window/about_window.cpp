@@ -166,9 +166,11 @@ constexpr int kMailGapPixels = 5;
 constexpr int kFramePixels = 1;
 // The light address reads on the sky from a dark, half-clear plate under it, a little wider than
 // its text.
-constexpr QRgb kMailBacking = qRgba(0x0B, 0x23, 0x50, 0xC8);
-constexpr int kMailBackingPadPixels = 2;
-constexpr qreal kMailBackingRadius = 3.0;
+constexpr QRgb kMailPlateColor = qRgba(0x0B, 0x23, 0x50, 0xC8);
+constexpr int kMailPlateBesidePixels = 2;
+// And above and below it, so that its rounded corners stay clear of the text.
+constexpr int kMailPlateAbovePixels = 1;
+constexpr qreal kMailPlateRadius = 3.0;
 // Between the plate's end and the frame.
 constexpr int kMailEndPixels = 3;
 
@@ -232,8 +234,8 @@ void AboutWindow::placeMailLine() {
     QWidget& heading = m_controls.get<QWidget>(kMailHeading);
     QWidget& address = m_controls.get<QWidget>(kMail);
     const QWidget& product = m_controls.get<QWidget>(kProductName);
-    const int end = width() - kFramePixels - kMailEndPixels - kMailBackingPadPixels;
-    const int beside = kMailGapPixels + kMailBackingPadPixels;
+    const int end = width() - kFramePixels - kMailEndPixels - kMailPlateBesidePixels;
+    const int beside = kMailGapPixels + kMailPlateBesidePixels;
     const int overrun = heading.x() + heading.width() + beside + address.width() - end;
     const int room = heading.x() - (product.x() + product.width() + kMailGapPixels);
     heading.move(heading.x() - std::clamp(overrun, 0, std::max(room, 0)), heading.y());
@@ -279,11 +281,12 @@ void AboutWindow::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPixmap(0, 0, m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kMailBacking));
+    painter.setBrush(QColor::fromRgba(kMailPlateColor));
     const QRect address = m_controls.get<QWidget>(kMail).geometry();
     painter.drawRoundedRect(
-        QRectF(address).adjusted(-kMailBackingPadPixels, 0, kMailBackingPadPixels, 0),
-        kMailBackingRadius, kMailBackingRadius);
+        QRectF(address).adjusted(-kMailPlateBesidePixels, -kMailPlateAbovePixels,
+                                 kMailPlateBesidePixels, kMailPlateAbovePixels),
+        kMailPlateRadius, kMailPlateRadius);
 }
 
 }  // namespace kevo
