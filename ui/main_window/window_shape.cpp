@@ -28,10 +28,12 @@ QRegion roundedWindowRegion(QSize size, int cornerDiameter) {
 
 void applyWindowShape(QWidget& window) {
     // Qt takes a widget's mask in its own pixels and scales it to the screen's, so at 200 % each
-    // step of the corners would be two pixels: the native window is cut in its own pixels instead.
-    const int diameter =
-        static_cast<int>(std::lround(kCornerEllipsePixels * window.devicePixelRatioF()));
-    if (!cutNativeWindow(window, diameter)) {
+    // step of the corners would be two pixels: the native window is cut in its own pixels instead,
+    // at the size Qt gives it, rounded as Qt rounds it.
+    const qreal ratio = window.devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(window.size()) * ratio).toSize();
+    const int diameter = static_cast<int>(std::lround(kCornerEllipsePixels * ratio));
+    if (!cutNativeWindow(window, roundedWindowRegion(deviceSize, diameter))) {
         // The offscreen platform of the tests has no windows of the system to cut.
         window.setMask(roundedWindowRegion(window.size(), kCornerEllipsePixels));
     }

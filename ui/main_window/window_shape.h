@@ -12,13 +12,12 @@ namespace kevo {
 QRegion roundedWindowRegion(QSize size, int cornerDiameter);
 
 // Cuts the window to its rounded shape in the screen's own pixels, so that its corners are as
-// smooth at 150 or 200 % as at 100 %. Again after the window moves to a screen of another pixel
-// ratio.
+// smooth at 150 or 200 % as at 100 %; once more whenever the window moves to a screen of another
+// pixel ratio.
 void applyWindowShape(QWidget& window);
 
-// The platform's half: cuts the window's native window to the shape with corner ellipses of this
-// many device pixels, at the native window's size in device pixels. False on a platform this
-// program does not shape natively.
-bool cutNativeWindow(QWidget& window, int cornerDiameter);
+// The platform's half: gives the window's native window this shape, in its device pixels. False
+// on a platform this program does not shape natively.
+bool cutNativeWindow(QWidget& window, const QRegion& shape);
 
 }  // namespace kevo

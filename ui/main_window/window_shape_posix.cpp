@@ -11,7 +11,7 @@
 
 namespace kevo {
 
-bool cutNativeWindow(QWidget& window, int cornerDiameter) {
+bool cutNativeWindow(QWidget& window, const QRegion& shape) {
     // The offscreen platform of the tests may answer for X11 too, without a display.
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return false;
@@ -21,19 +21,6 @@ bool cutNativeWindow(QWidget& window, int cornerDiameter) {
     if (display == nullptr) {
         return false;
     }
-    const auto native = static_cast<Window>(window.winId());
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    if (XGetGeometry(display, native, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-        return false;
-    }
-    const QRegion shape = roundedWindowRegion(
-        QSize(static_cast<int>(width), static_cast<int>(height)), cornerDiameter);
     std::vector<XRectangle> rectangles;
     rectangles.reserve(static_cast<std::size_t>(shape.rectCount()));
     for (const QRect& rectangle : shape) {
@@ -41,8 +28,9 @@ bool cutNativeWindow(QWidget& window, int cornerDiameter) {
                               static_cast<unsigned short>(rectangle.width()),
                               static_cast<unsigned short>(rectangle.height())});
     }
-    XShapeCombineRectangles(display, native, ShapeBounding, 0, 0, rectangles.data(),
-                            static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
+    XShapeCombineRectangles(display, static_cast<Window>(window.winId()), ShapeBounding, 0, 0,
+                            rectangles.data(), static_cast<int>(rectangles.size()), ShapeSet,
+                            Unsorted);
     XFlush(display);
     return true;
 }
