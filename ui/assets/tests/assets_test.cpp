@@ -184,13 +184,15 @@ void AssetsTest::backgroundIsTheButtonBackColor_data() {
     }
 }
 
-// Below the band that carries the title strip on to the window's right edge.
+// Below the band that carries the title strip on to the window's right edge; a picture scaled from
+// one drawn for another ratio blurs the band's lower edge by less than a pixel of the design.
 void AssetsTest::backgroundIsTheButtonBackColor() {
     QFETCH(qreal, ratio);
 
     const QImage image = assetImage(QStringLiteral("background"), kBackgroundSize, ratio);
     QVERIFY(!image.isNull());
-    for (int y = static_cast<int>(std::ceil(kTitleStripHeight * ratio)); y < image.height(); ++y) {
+    for (int y = static_cast<int>(std::ceil((kTitleStripHeight + 1) * ratio)); y < image.height();
+         ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != kButtonBackColor) {
                 QFAIL(qPrintable(
