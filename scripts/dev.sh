@@ -17,7 +17,7 @@ build_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-gtk-platformtheme
     qt6-translations-l10n
-    libgl-dev libxkbcommon-dev libfontconfig-dev
+    libgl-dev libxkbcommon-dev libfontconfig-dev libx11-dev libxext-dev
     libcli11-dev nlohmann-json3-dev
     fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )

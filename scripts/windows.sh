@@ -34,7 +34,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n googletest libcli11-dev
     nlohmann-json3-dev
     xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation2 fonts-dejavu-core
-    util-linux python3 libfontconfig-dev
+    util-linux python3 libfontconfig-dev libx11-dev libxext-dev
 )
 # For the ZIP: groff sets kevo-cli's manual as text; the copyright files of what is built in.
 packages+=(groff-base mingw-w64-common gcc-mingw-w64-base)

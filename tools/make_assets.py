@@ -179,24 +179,41 @@ def gloss_over(picture, x, y, width, height):
 # The main window
 
 
+WINDOW_WIDTH, WINDOW_HEIGHT = 501, 291
+# The title strip's control is 7500 twips wide, 15 short of the window: the window's background
+# carries the strip's band on to its right edge, so no grey column shows beside the strip.
+STRIP_WIDTH, STRIP_HEIGHT = 500, 31
+
+
+def strip_band(picture, width):
+    """The title strip's dark gradient, with its lit top and dark bottom line."""
+    base = picture.linear("strip", [(0, "#5E5856"), (0.12, "#3A3634"), (0.55, "#221F1E"),
+                                    (1, "#141211")])
+    picture.add(rect(0, 0, width, STRIP_HEIGHT, fill=base))
+
+
+def strip_edges(picture, width):
+    picture.add(rect(0, 0, width, 1, fill=WHITE, fill_opacity="0.18"))
+    picture.add(rect(0, STRIP_HEIGHT - 1, width, 1, fill="#0B0A0A"))
+
+
 def background():
-    picture = Picture("background", 501, 291, "KEVO window background")
-    picture.add(rect(0, 0, 501, 291, fill=BUTTON_BACK_COLOR))
+    picture = Picture("background", WINDOW_WIDTH, WINDOW_HEIGHT, "KEVO window background")
+    picture.add(rect(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, fill=BUTTON_BACK_COLOR))
+    strip_band(picture, WINDOW_WIDTH)
+    strip_edges(picture, WINDOW_WIDTH)
     return picture
 
 
 def title_strip():
-    width, height = 500, 31
+    width, height = STRIP_WIDTH, STRIP_HEIGHT
     picture = Picture("title_strip", width, height, "KEVO title strip")
-    base = picture.linear("strip", [(0, "#5E5856"), (0.12, "#3A3634"), (0.55, "#221F1E"),
-                                    (1, "#141211")])
-    picture.add(rect(0, 0, width, height, fill=base))
+    strip_band(picture, width)
     # A warm glow behind the name, fading out to the right.
     glow = picture.linear("glow", [(0, "#E0662A", 0.45), (0.35, "#E0662A", 0.12),
                                    (1, "#E0662A", 0)], x2=1, y2=0)
     picture.add(rect(0, 0, 260, height, fill=glow))
-    picture.add(rect(0, 0, width, 1, fill=WHITE, fill_opacity="0.18"))
-    picture.add(rect(0, height - 1, width, 1, fill="#0B0A0A"))
+    strip_edges(picture, width)
 
     bold = TextPath("DejaVuSans-Bold")
     regular = TextPath("DejaVuSans")
@@ -320,12 +337,15 @@ BIG_WORDS = {
     "button_exit": ("red", "ВЫХОД", "Exit"),
 }
 BIG_FACE = "DejaVuSansCondensed-Bold"
-BIG_TEXT_WIDTH = 49.0
+BIG_TEXT_WIDTH = 46.0
 BIG_TEXT_SIZE = 10.0
 BIG_LETTER_SPACING = 0.2
-# The words are narrowed so that "О ПРОГРАММЕ" fits the face with letters tall enough to read
-# at 100%.
+# The words are narrowed so that "О ПРОГРАММЕ" fits the face, clear of its rim at every scale,
+# with letters tall enough to read at 100%.
 BIG_STRETCH = 0.78
+# The word sits this far below the face's middle, under the shine; more would take the end of the
+# longest word's last letter, low at the right where the oval rises, onto the rim.
+BIG_BASELINE_DROP = 0.3
 
 
 def big_text_size():
@@ -350,21 +370,23 @@ def big_button(name):
                           cx=0.5, cy=0.75, r=0.7, fx=0.5, fy=0.95)
     shine = picture.linear("shine", [(0, WHITE, 0.9), (1, WHITE, 0.08)])
 
-    oval = [ellipse(cx, cy, a, b, fill=silver),
-            ellipse(cx, cy, a - BIG_RIM + 0.5, b - BIG_RIM + 0.5, fill=rim),
-            ellipse(cx, cy, a - BIG_RIM, b - BIG_RIM, fill=face),
-            ellipse(cx, cy - (b - BIG_RIM) * 0.5, (a - BIG_RIM) * 0.78, (b - BIG_RIM) * 0.42,
-                    fill=shine)]
-    picture.add(group(oval, transform=lean))
+    # Each ellipse leans on its own rather than in a group, so that the face and the word can be
+    # drawn alone, by their ids, where they lie in the picture (the lettering test does).
+    picture.add(ellipse(cx, cy, a, b, fill=silver, transform=lean))
+    picture.add(ellipse(cx, cy, a - BIG_RIM + 0.5, b - BIG_RIM + 0.5, fill=rim, transform=lean))
+    picture.add(ellipse(cx, cy, a - BIG_RIM, b - BIG_RIM, fill=face, transform=lean,
+                        id="face_area"))
+    picture.add(ellipse(cx, cy - (b - BIG_RIM) * 0.5, (a - BIG_RIM) * 0.78, (b - BIG_RIM) * 0.42,
+                        fill=shine, transform=lean))
 
     size = big_text_size()
     letters = TextPath(BIG_FACE)
     cap_height = 0.729 * size
-    baseline = cy + cap_height / 2 + 0.6
+    baseline = cy + cap_height / 2 + BIG_BASELINE_DROP
     text, _ = letters.line(word, size, cx, baseline, anchor="middle", spacing=BIG_LETTER_SPACING,
                            stretch=BIG_STRETCH)
     picture.add(path(text, fill=INK, fill_opacity="0.55", transform="translate(0.5 0.6)"))
-    picture.add(path(text, fill=WHITE))
+    picture.add(path(text, fill=WHITE, id="word"))
     return picture
 
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <array>
 
 namespace kevo {
@@ -36,6 +37,8 @@ constexpr const char* kClosePressed = "Image2";
 constexpr const char* kCloseRest = "Image3";
 constexpr const char* kCredits = "Label9";
 constexpr const char* kMail = "Label6";
+constexpr const char* kMailHeading = "Label4";
+constexpr const char* kProductName = "Label2";
 constexpr const char* kSimulatorSite = "Label5";
 constexpr const char* kMakersSite = "Label7";
 
@@ -154,6 +157,23 @@ static_assert(controlRowsAreSound(kControls));
 
 const QString kBackgroundPicture = QStringLiteral("about_background");
 
+// The designed left of the address, 3000 twips, is where the designed face ended "E-Mail"; a
+// wider face, or a longer address, would run it into its heading or past the card's edge. So the
+// address follows its heading with some air, and the two move left together as far as needed to
+// end inside the frame, but no nearer the product name than that air; an address longer than that
+// leaves still runs past the frame.
+constexpr int kMailGapPixels = 5;
+constexpr int kFramePixels = 1;
+// The light address reads on the sky from a dark, half-clear plate under it, a little wider than
+// its text.
+constexpr QRgb kMailPlateColor = qRgba(0x0B, 0x23, 0x50, 0xC8);
+constexpr int kMailPlateBesidePixels = 2;
+// And above and below it, so that its rounded corners stay clear of the text.
+constexpr int kMailPlateAbovePixels = 1;
+constexpr qreal kMailPlateRadius = 3.0;
+// Between the plate's end and the frame.
+constexpr int kMailEndPixels = 3;
+
 QUrl mailUrl(const QString& address) {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
@@ -207,6 +227,19 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
     auto& credits = m_controls.get<ClickableLabel>(kCredits);
     credits.setText(creditsCaption());
     credits.adjustSize();
+    placeMailLine();
+}
+
+void AboutWindow::placeMailLine() {
+    QWidget& heading = m_controls.get<QWidget>(kMailHeading);
+    QWidget& address = m_controls.get<QWidget>(kMail);
+    const QWidget& product = m_controls.get<QWidget>(kProductName);
+    const int end = width() - kFramePixels - kMailEndPixels - kMailPlateBesidePixels;
+    const int beside = kMailGapPixels + kMailPlateBesidePixels;
+    const int overrun = heading.x() + heading.width() + beside + address.width() - end;
+    const int room = heading.x() - (product.x() + product.width() + kMailGapPixels);
+    heading.move(heading.x() - std::clamp(overrun, 0, std::max(room, 0)), heading.y());
+    address.move(heading.x() + heading.width() + beside, address.y());
 }
 
 void AboutWindow::connectCloseButton() {
@@ -246,6 +279,14 @@ void AboutWindow::mouseReleaseEvent(QMouseEvent* event) {
 void AboutWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kMailPlateColor));
+    const QRect address = m_controls.get<QWidget>(kMail).geometry();
+    painter.drawRoundedRect(
+        QRectF(address).adjusted(-kMailPlateBesidePixels, -kMailPlateAbovePixels,
+                                 kMailPlateBesidePixels, kMailPlateAbovePixels),
+        kMailPlateRadius, kMailPlateRadius);
 }
 
 }  // namespace kevo

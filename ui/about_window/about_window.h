@@ -31,6 +31,8 @@ protected:
 private:
     void connectCloseButton();
     void connectLink(ClickableLabel& label, const QUrl& url);
+    // Puts the address beside "E-Mail", inside the card.
+    void placeMailLine();
 
     PlatformServices& m_services;
     QPixmap m_background;

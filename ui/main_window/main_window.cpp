@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
-#include <QRegion>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
@@ -33,6 +32,7 @@
 #include "ui/about_window/about_window.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
+#include "ui/main_window/window_shape.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/system_path.h"
 #include "ui/twips.h"
@@ -74,25 +74,6 @@ static_assert(
 
 const QStringList kOpenFilters{QStringLiteral("Track Files (*.trk)"),
                                QStringLiteral("Mission Files (*.mis)")};
-
-// The rounded rectangle that the window is cut to: the whole window less what lies outside the
-// four corner ellipses.
-QRegion roundedWindowRegion(QSize size) {
-    const int diameter = kCornerEllipsePixels;
-    const int radius = diameter / 2;
-    const int right = size.width();
-    const int bottom = size.height();
-    const QRegion cornerSquares = QRegion(0, 0, radius, radius) +
-                                  QRegion(right - radius, 0, radius, radius) +
-                                  QRegion(0, bottom - radius, radius, radius) +
-                                  QRegion(right - radius, bottom - radius, radius, radius);
-    const QRegion cornerEllipses =
-        QRegion(0, 0, diameter, diameter, QRegion::Ellipse) +
-        QRegion(right - diameter, 0, diameter, diameter, QRegion::Ellipse) +
-        QRegion(0, bottom - diameter, diameter, diameter, QRegion::Ellipse) +
-        QRegion(right - diameter, bottom - diameter, diameter, diameter, QRegion::Ellipse);
-    return QRegion(0, 0, right, bottom).subtracted(cornerSquares).united(cornerEllipses);
-}
 
 // Runs a pass over the file with the wait pointer showing; running holds true meanwhile.
 PassResult withWaitCursor(bool& running, const std::function<PassResult()>& pass) {
@@ -173,10 +154,10 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     m_state.SetObserver(
         [this](OptionGroup group, int index, char /*value*/) { showCell(group, index); });
 
-    // Start-up as designed: size, shape, no file yet, the preferences (which apply a caption
-    // set), no drag in progress. The second-copy check belongs to the program's start.
+    // Start-up as designed: size, no file yet, the preferences (which apply a caption set), no
+    // drag in progress. The shape is cut as the window is first shown, in the screen's pixels.
+    // The second-copy check belongs to the program's start.
     setFixedSize(twipsSizeToPixels(kWindowWidthTwips, kWindowHeightTwips));
-    setMask(roundedWindowRegion(size()));
     m_fileLoaded = 0;
     m_preferences.LoadPreferences();
     applyWindowTexts(currentLanguage());
@@ -535,10 +516,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!m_screenWatched && windowHandle() != nullptr) {
         m_screenWatched = true;
         connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::renderPictures);
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyWindowShape(*this); });
         if (!qFuzzyCompare(devicePixelRatioF(), m_background.devicePixelRatioF())) {
             renderPictures();
         }
     }
+    // The system's window behind this one exists from the first showing on; it is cut before it
+    // is mapped.
+    applyWindowShape(*this);
 }
 
 }  // namespace kevo

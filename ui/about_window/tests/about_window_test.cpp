@@ -178,13 +178,12 @@ void AboutWindowTest::controlsSitWhereDesigned_data() {
     QTest::addColumn<QSize>("size");  // an empty size: the control fits its text
     QTest::addColumn<bool>("visible");
 
+    // Label4 and Label6, the e-mail line, move left to fit the address: mail_line_test.
     QTest::addRow("Shape1") << "Shape1" << QPoint(0, 0) << QSize(297, 209) << true;
     QTest::addRow("Label8") << "Label8" << QPoint(9, 13) << QSize() << true;
     QTest::addRow("Label1") << "Label1" << QPoint(8, 8) << QSize() << true;
     QTest::addRow("Line1") << "Line1" << QPoint(16, 48) << QSize(192, 1) << true;
     QTest::addRow("Label2") << "Label2" << QPoint(8, 56) << QSize() << true;
-    QTest::addRow("Label4") << "Label4" << QPoint(168, 56) << QSize() << true;
-    QTest::addRow("Label6") << "Label6" << QPoint(200, 56) << QSize() << true;
     QTest::addRow("Label9") << "Label9" << QPoint(8, 128) << QSize() << true;
     QTest::addRow("Label5") << "Label5" << QPoint(112, 144) << QSize() << true;
     QTest::addRow("Label7") << "Label7" << QPoint(112, 160) << QSize() << true;

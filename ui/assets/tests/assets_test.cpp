@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 
 #include "ui/assets/assets.h"
 
@@ -45,6 +46,7 @@ constexpr std::array kAssets{
 constexpr std::array kBigButtons{"button_save", "button_about", "button_exit"};
 constexpr QSize kBigButtonSize{64, 43};
 constexpr QSize kBackgroundSize{501, 291};
+constexpr int kTitleStripHeight = 31;
 // How far in from each edge, in logical pixels, the face must already be solid.
 constexpr qreal kFaceInset = 4.0;
 // The usual Windows display scale factors, and one beyond them.
@@ -182,12 +184,15 @@ void AssetsTest::backgroundIsTheButtonBackColor_data() {
     }
 }
 
+// Below the band that carries the title strip on to the window's right edge; a picture scaled from
+// one drawn for another ratio blurs the band's lower edge by less than a pixel of the design.
 void AssetsTest::backgroundIsTheButtonBackColor() {
     QFETCH(qreal, ratio);
 
     const QImage image = assetImage(QStringLiteral("background"), kBackgroundSize, ratio);
     QVERIFY(!image.isNull());
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = static_cast<int>(std::ceil((kTitleStripHeight + 1) * ratio)); y < image.height();
+         ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != kButtonBackColor) {
                 QFAIL(qPrintable(
