@@ -39,6 +39,7 @@
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
 #include "ui/widgets/picture_box.h"
+#include "ui/widgets/screen_place.h"
 
 namespace kevo {
 
@@ -183,9 +184,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     m_drag.release();
     setWindowIcon(appIcon(m_iconSizes.get()));
 
-    if (const QScreen* screen = this->screen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    centreOnScreen(*this);
 }
 
 void MainWindow::findTogglesAndCaptions() {
@@ -480,7 +479,12 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::PlaceAboutWindow(QWidget& about) const {
-    about.move(pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips));
+    const QPoint designed = pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips);
+    if (QScreen* screen = this->screen()) {
+        placeOnScreen(about, designed, *screen);
+    } else {
+        about.move(designed);
+    }
 }
 
 void MainWindow::showFailure(const Failure& failure) {
