@@ -139,7 +139,10 @@ bool takeAsCopy(QDropEvent& event) {
 
 MainWindow::MainWindow(PlatformServices& services, std::filesystem::path programFolder,
                        std::filesystem::path userFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+    // No frame of the system's, but its window menu and minimising: the task bar's button, the
+    // keys that minimise every window and Alt+Space act on it as on any other.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
       m_services(services),
       m_firstPictures(std::async(kDrawingLaunch, &MainWindow::drawPictures, devicePixelRatioF())),
       m_iconSizes(std::async(kDrawingLaunch, [] { return assetImages(appIconRequests()); })),
