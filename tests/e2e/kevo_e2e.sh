@@ -352,8 +352,8 @@ step_restart_after_crash() {
     kill -9 "$kevo_pid"
     wait "$kevo_pid" 2>/dev/null || true
     kevo_pid=""
-    # The crashed copy's lock is stale: a new copy starts, in the saved language: its open
-    # dialog has the English title.
+    # The crashed copy's lock went with it, whatever process number the next copy is given: a
+    # new copy starts, in the saved language: its open dialog has the English title.
     start_kevo
     click_at "$open_button"
     local dialog
