@@ -34,7 +34,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n googletest libcli11-dev
     nlohmann-json3-dev
     xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation2 fonts-dejavu-core
-    util-linux python3 libfontconfig-dev libx11-dev libxext-dev
+    util-linux python3 libfontconfig-dev libx11-dev libxext-dev fonts-wine
 )
 # For the ZIP: groff sets kevo-cli's manual as text; the copyright files of what is built in.
 packages+=(groff-base mingw-w64-common gcc-mingw-w64-base)
@@ -277,6 +277,9 @@ done
 export DISPLAY=:$(cat "$display_file")
 first_program=$build/engine/tests/kevo_engine_tests.exe
 start_wine "$WINEPREFIX" "$first_program" env
+# The bitmap "MS Sans Serif" (Western and Cyrillic) that every Windows has, from wine's own font
+# files, which wine leaves out of its prefixes: the window must never be drawn in it.
+cp /usr/share/wine/fonts/{sserife.fon,sseriffr.fon} "$WINEPREFIX/drive_c/windows/Fonts/"
 junit=$build/Testing/junit.xml
 if ! ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --output-junit "$junit"; then
     # Now and then, with many programs starting at once, wine ends one within milliseconds before

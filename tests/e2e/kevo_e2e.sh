@@ -97,14 +97,10 @@ cp "$kevo_binary" "$program"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 # Under wine the temporary folder is the prefix's own; TMPDIR is where wine finds the run's wine
 # server, which kevo.exe must use.
+# A lock file that a run cut short leaves in the prefix's temporary folder blocks nothing: the
+# lock went with its holder.
 if ! $windows; then
     export TMPDIR=$work/tmp
-else
-    # A run cut short leaves its copy's lock there, naming a process number that this run's first
-    # copy may well be given again: under wine the numbers come round in the same order. Such a
-    # lock does not look stale, so it goes first.
-    wine_temp=$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')")
-    rm -f "$wine_temp"/kevo-*.lock
 fi
 export QT_QPA_PLATFORM=xcb
 # The windows are found by their titles, which are UTF-8 (the dialog's is Russian at first).
@@ -356,8 +352,8 @@ step_restart_after_crash() {
     kill -9 "$kevo_pid"
     wait "$kevo_pid" 2>/dev/null || true
     kevo_pid=""
-    # The crashed copy's lock is stale: a new copy starts, in the saved language: its open
-    # dialog has the English title.
+    # The crashed copy's lock went with it, whatever process number the next copy is given: a
+    # new copy starts, in the saved language: its open dialog has the English title.
     start_kevo
     click_at "$open_button"
     local dialog

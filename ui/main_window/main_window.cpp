@@ -39,6 +39,7 @@
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
 #include "ui/widgets/picture_box.h"
+#include "ui/widgets/screen_place.h"
 
 namespace kevo {
 
@@ -119,7 +120,10 @@ bool takeAsCopy(QDropEvent& event) {
 
 MainWindow::MainWindow(PlatformServices& services, std::filesystem::path programFolder,
                        std::filesystem::path userFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+    // No frame of the system's, but its window menu and minimising: the task bar's button, the
+    // keys that minimise every window and Alt+Space act on it as on any other.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
       m_services(services),
       m_firstPictures(std::async(kDrawingLaunch, &MainWindow::drawPictures, devicePixelRatioF())),
       m_iconSizes(std::async(kDrawingLaunch, [] { return assetImages(appIconRequests()); })),
@@ -164,9 +168,7 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     m_drag.release();
     setWindowIcon(appIcon(m_iconSizes.get()));
 
-    if (const QScreen* screen = this->screen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    centreOnScreen(*this);
 }
 
 void MainWindow::findTogglesAndCaptions() {
@@ -461,7 +463,12 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::PlaceAboutWindow(QWidget& about) const {
-    about.move(pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips));
+    const QPoint designed = pos() + twipsToPixels(kAboutOffsetLeftTwips, kAboutOffsetTopTwips);
+    if (QScreen* screen = this->screen()) {
+        placeOnScreen(about, designed, *screen);
+    } else {
+        about.move(designed);
+    }
 }
 
 void MainWindow::showFailure(const Failure& failure) {

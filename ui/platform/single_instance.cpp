@@ -59,9 +59,6 @@ SingleInstance::SingleInstance(const QString& lockFolder, QObject* parent)
     : QObject(parent),
       m_lock(QDir(lockFolder).filePath(lockFileName())),
       m_serverName(serverNameFor(lockFolder)) {
-    // The first copy holds the lock for as long as it runs, so the lock's age says nothing; only
-    // a holder that no longer runs makes it stale.
-    m_lock.setStaleLockTime(0);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {

@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+
+#include "ui/platform/instance_lock.h"
 
 class QLocalSocket;
 
@@ -15,7 +16,7 @@ namespace kevo {
 // Keeps one copy of KEVO per user. The first copy holds a lock file in the temporary folder and
 // listens on a local socket named after it; a later copy finds the lock taken and, instead of
 // opening a window of its own, wakes the first through that socket, which then comes to the front.
-// The lock names the process that holds it, so a copy that crashed keeps no later one from
+// The system drops the lock when its holder ends, so a copy that crashed keeps no later one from
 // starting, and the socket a crashed copy leaves behind is cleared by the next copy that takes the
 // lock.
 class SingleInstance : public QObject {
@@ -43,7 +44,7 @@ signals:
 private:
     void serve(QLocalSocket& socket);
 
-    QLockFile m_lock;
+    InstanceLock m_lock;
     QString m_serverName;
     QLocalServer m_server;
 };

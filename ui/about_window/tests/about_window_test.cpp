@@ -3,6 +3,7 @@
 #include "ui/assets/assets.h"
 #include "ui/main_window/main_window.h"
 #include "ui/platform/tests/fake_platform_services.h"
+#include "ui/widgets/designed_font.h"
 
 #include <QApplication>
 #include <QColor>
@@ -258,7 +259,7 @@ void AboutWindowTest::labelsUseTheirFontsAndColors() {
     QLabel* label = control(m_card, name);
     QVERIFY(label != nullptr);
     QCOMPARE(label->text(), text);
-    QCOMPARE(label->font().families().value(0), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(label->font().families(), designedFont().families());
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->font().italic(), italic);

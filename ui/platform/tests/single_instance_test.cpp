@@ -59,7 +59,8 @@ class SingleInstanceTest : public QObject {
 
 private slots:
     void secondCopyIsRefusedWhileTheFirstRuns();
-    void lockOfAFinishedProcessIsStale();
+    void lockFileLeftBehindBlocksNothing_data();
+    void lockFileLeftBehindBlocksNothing();
     void laterCopyWakesTheFirst();
     void killedCopyLeavesNothingThatBlocksTheNext();
     void wakeUpThatIsNotAnsweredFails_data();
@@ -82,19 +83,32 @@ void SingleInstanceTest::secondCopyIsRefusedWhileTheFirstRuns() {
     QVERIFY(second.tryLock());
 }
 
-void SingleInstanceTest::lockOfAFinishedProcessIsStale() {
+void SingleInstanceTest::lockFileLeftBehindBlocksNothing_data() {
+    QTest::addColumn<bool>("namesALiveCopy");
+    // As a copy that crashed leaves it: naming a process that no longer runs.
+    QTest::newRow("names an ended process") << false;
+    // Process numbers come round again (under wine the next program often gets the number of the
+    // one that ended): the file then names a running copy of the same program, here this one.
+    QTest::newRow("names a running copy") << true;
+}
+
+void SingleInstanceTest::lockFileLeftBehindBlocksNothing() {
+    QFETCH(bool, namesALiveCopy);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString lockPath = SingleInstance(folder.path()).lockFilePath();
-    // A copy that crashed leaves its lock file behind, naming a process that no longer runs: here
-    // this test program, started to list its test functions, which it does and ends. (It runs
-    // on every system the tests do, where a tool such as sleep may not be.)
-    QProcess ended;
-    ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
-    QVERIFY(ended.waitForStarted());
-    const qint64 deadProcess = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    // The lock names the machine as QLockFile does: by COMPUTERNAME on Windows.
+    qint64 process = QCoreApplication::applicationPid();
+    if (!namesALiveCopy) {
+        // This test program, started to list its test functions, which it does and ends. (It
+        // runs on every system the tests do, where a tool such as sleep may not be.)
+        QProcess ended;
+        ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+        QVERIFY(ended.waitForStarted());
+        process = ended.processId();
+        QVERIFY(ended.waitForFinished());
+    }
+    // What a lock that names its holder holds: the process, the program and the machine (by
+    // COMPUTERNAME on Windows).
 #ifdef Q_OS_WIN
     const QByteArray machine = qgetenv("COMPUTERNAME");
 #else
@@ -102,11 +116,15 @@ void SingleInstanceTest::lockOfAFinishedProcessIsStale() {
 #endif
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadProcess) + "\nkevo\n" + machine + "\n");
+    lock.write(QByteArray::number(process) + "\n" + QCoreApplication::applicationName().toUtf8() +
+               "\n" + machine + "\n");
     lock.close();
 
     SingleInstance next(folder.path());
     QVERIFY(next.tryLock());
+    // And it is held.
+    SingleInstance later(folder.path());
+    QVERIFY(!later.tryLock());
 }
 
 void SingleInstanceTest::wakeFromAnotherProcess(SingleInstance& first, const QString& folder) {
