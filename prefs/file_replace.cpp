@@ -42,6 +42,10 @@ struct NewFile {
 
 // The few file calls the standard library lacks: it can neither create a file exclusively, flush
 // one to the disk, nor tell a folder that refuses new files from a failed write.
+//
+// HoldsOtherThanAFile: whether something other than a regular file holds the final name. A
+// rename over it would put a file in place of a pipe or a device node (as root, one of the
+// system's own, where a link leads into /dev), and a folder takes no rename at all.
 #ifdef _WIN32
 
 HANDLE AsHandle(std::intptr_t handle) {
@@ -133,7 +137,7 @@ bool TakePermissions(std::intptr_t handle, const std::filesystem::path& old_file
 
 // One rename puts the new file in place of the old one. (ReplaceFileW would park the old file
 // under a temporary name of its own on the way, which two saves at once can leave behind, and
-// under wine it replaces even a folder.) A folder in the file's place is refused.
+// under wine it replaces even a folder.)
 bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
     return MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -142,6 +146,12 @@ bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& ta
 // These calls give no handle on a folder to flush; MOVEFILE_WRITE_THROUGH returns once the move
 // is on the disk.
 void FlushFolder(const std::filesystem::path&) {}
+
+bool HoldsOtherThanAFile(const std::filesystem::path& final_file) {
+    const DWORD attributes = GetFileAttributesW(final_file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+}
 
 #else
 
@@ -212,6 +222,11 @@ bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& ta
     return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
+bool HoldsOtherThanAFile(const std::filesystem::path& final_file) {
+    struct stat status {};
+    return ::lstat(final_file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 // The rename lives in the folder's entries; until those reach the disk a crash can bring the old
 // file back. Nothing is lost if this fails: the new file is already complete under its name.
 void FlushFolder(const std::filesystem::path& folder) {
@@ -247,6 +262,9 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view 
     const std::optional<std::filesystem::path> final_file = FinalFile(target);
     if (!final_file) {
         return ReplaceResult::Failed;
+    }
+    if (HoldsOtherThanAFile(*final_file)) {
+        return ReplaceResult::NotAFile;
     }
     std::filesystem::path temp;
     NewFile created;

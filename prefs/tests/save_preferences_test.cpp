@@ -383,6 +383,7 @@ const DecisionRow kDecisionRows[] = {
      "/home/u/.config/kevo"},
     {"RefusedAndNoUserFolderKnown", ReplaceResult::CannotCreate, "", std::nullopt},
     {"WriteFailedAfterCreating", ReplaceResult::Failed, "/home/u/.config/kevo", std::nullopt},
+    {"NameHeldByAPipeOrAFolder", ReplaceResult::NotAFile, "/home/u/.config/kevo", std::nullopt},
 };
 
 class FallbackFolderTest : public ::testing::TestWithParam<DecisionRow> {};
