@@ -49,14 +49,24 @@ std::string NameList() {
     return text + line;
 }
 
+// Names and values are taken in any letter case (Immortal=ON), as Windows users type them.
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
 Change ParseChange(const std::string& argument) {
     const std::size_t assign = argument.find(kAssign);
-    const std::string_view name = std::string_view(argument).substr(0, assign);
-    const std::string_view value = std::string_view(argument).substr(assign + 1);
+    const std::string name = LowerCase(std::string_view(argument).substr(0, assign));
+    const std::string value = LowerCase(std::string_view(argument).substr(assign + 1));
     const Option* option = FindOption(name);
     if (!option) {
-        throw CLI::ValidationError("unknown option name \"" + std::string(name) + "\" in " +
-                                   argument + "; the names are:\n" + NameList());
+        throw CLI::ValidationError("unknown option name \"" +
+                                   std::string(std::string_view(argument).substr(0, assign)) +
+                                   "\" in " + argument + "; the names are:\n" + NameList());
     }
     if (value != kOnWord && value != kOffWord) {
         throw CLI::ValidationError(argument + ": the value must be on or off");
