@@ -122,8 +122,11 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
                std::string(kProgramName) + " --help' for more information.\n";
     });
     app.footer(
+        "Names and values take any letter case (Immortal=ON). On Windows kevo-cli expands * and ?\n"
+        "in a file argument outside quotes itself; a pattern that matches nothing stays as it is.\n"
         "Exit status: 0 when every file was done, 1 when any file failed (the others are still\n"
-        "done), 2 for a usage error, found before any file is touched. See kevo-cli(1).");
+        "done) or the report could not be written, 2 for a usage error, found before any file\n"
+        "is touched. See kevo-cli(1).");
 
     CLI::App* show = app.add_subcommand("show", "Print the seventeen options of each file");
     show->add_flag("--json", request.json, "Print one JSON document");
@@ -140,7 +143,7 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
         ->type_name("");
     set->formatter(std::make_shared<UsageFormatter>(
         "kevo-cli set [--json] [--dry-run] NAME=on|off [NAME=on|off ...] [--] FILE..."));
-    set->footer("Option names:\n" + NameList());
+    set->footer("Option names (in any letter case, as their values):\n" + NameList());
 
     try {
         // CLI11 takes the arguments last first.

@@ -423,14 +423,15 @@ class OutputFailureTest(CliTestCase):
 
 
 class ReasonTest(CliTestCase):
-    # The failures whose reasons come from the system, with the words kevo-cli puts first.
-    ROWS = [("missing file", "gone.mis", "no such file: "),
-            ("folder", "folder.mis", "not a regular file: ")]
+    # The failures whose reasons come from the system, with the words kevo-cli puts first, and
+    # whether Windows words the reason in the code page's language (the C runtime's are English).
+    ROWS = [("missing file", "gone.mis", "no such file: ", True),
+            ("folder", "folder.mis", "not a regular file: ", False)]
 
     def test_reasons_are_utf8_whatever_the_code_page(self):
         os.mkdir(os.path.join(self.folder, "folder.mis"))
         for locale in ["C.UTF-8", "ru_RU.UTF-8"]:
-            for name, file, said in self.ROWS:
+            for name, file, said, localised in self.ROWS:
                 with self.subTest(f"{name}, {locale}"):
                     status, out, err = self.run_raw("show", "--json", file, locale=locale)
                     self.assertEqual(status, 1)
@@ -440,7 +441,7 @@ class ReasonTest(CliTestCase):
                     self.assertTrue(error.startswith(said), error)
                     reason = error[len(said):]
                     self.assertNotIn("\ufffd", reason)
-                    if CONFIG.platform == "windows" and locale.startswith("ru"):
+                    if CONFIG.platform == "windows" and locale.startswith("ru") and localised:
                         # Windows speaks the code page's language: a reason in cp1251 bytes
                         # would have failed the UTF-8 above, one in Russian must be read right.
                         self.assertTrue(any("\u0400" <= c <= "\u04ff" for c in reason), reason)
