@@ -467,13 +467,16 @@ class WildcardTest(CliTestCase):
         ("wildcard in a folder", ["s?b\\d.mis"], []),
     ]
 
-    def test_patterns(self):
+    def make_files(self):
         for file in ["a.mis", "b.mis", "c.trk"]:
             self.write(file, chain(ALL_OFF))
         for folder in ["sub", "sub dir"]:
             os.mkdir(os.path.join(self.folder, folder))
         self.write("sub/d.mis", chain(ALL_OFF))
         self.write("sub dir/e.mis", chain(ALL_OFF))
+
+    def test_patterns(self):
+        self.make_files()
         for name, arguments, on_windows in self.ROWS:
             with self.subTest(name):
                 status, document, err = self.run_json("show", "--json", *arguments)
@@ -489,6 +492,30 @@ class WildcardTest(CliTestCase):
                 self.assertEqual(status, 1 if missing else 0, err)
                 for file in missing:
                     self.assertIn(f"kevo-cli: {file}: no such file: ", err)
+
+    def test_command_lines_typed_in_cmd(self):
+        """The command lines as a user types them, quotes and all, through a batch file."""
+        if CONFIG.platform != "windows":
+            self.skipTest("cmd is Windows' own")
+        rows = [
+            ("unquoted", "*.mis", ["a.mis", "b.mis"], []),
+            ("quoted", '"*.mis"', [], ["*.mis"]),
+            ("folder quoted, pattern not", '"sub dir"\\*.mis', ["sub dir\\e.mis"], []),
+            ("folder and pattern quoted", '"sub dir\\*.mis"', [], ["sub dir\\*.mis"]),
+            ("one of two quoted", '"?.trk" ?.trk', ["c.trk"], ["?.trk"]),
+        ]
+        self.make_files()
+        program = "Z:" + os.path.abspath(CONFIG.program[-1]).replace("/", "\\")
+        for name, typed, shown, missing in rows:
+            with self.subTest(name):
+                self.write("run.bat", f'@"{program}" show --json {typed}\r\n'.encode())
+                done = subprocess.run(CONFIG.program[:-1] + ["cmd", "/c", "run.bat"],
+                                      cwd=self.folder, capture_output=True, timeout=120,
+                                      env=dict(os.environ, WINEDEBUG="-all"))
+                document = json.loads(done.stdout.decode("utf-8"))
+                self.assertEqual([f["file"] for f in document if "error" not in f], shown)
+                self.assertEqual([f["file"] for f in document if "error" in f], missing)
+                self.assertEqual(done.returncode, 1 if missing else 0)
 
     def test_set_through_a_pattern(self):
         if CONFIG.platform != "windows":
