@@ -53,6 +53,36 @@ std::string_view Headline(const Request& request, const FileOutcome& outcome) {
     return request.dry_run ? "would be saved (dry run)" : "saved";
 }
 
+// The name as the text report writes it, control characters escaped (see the class).
+std::string Printable(std::string_view name) {
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7f;
+    // U+0080 to U+009F in UTF-8: this lead byte, then 0x80 to 0x9F.
+    constexpr unsigned char kC1Lead = 0xc2;
+    constexpr unsigned char kC1First = 0x80;
+    constexpr unsigned char kC1Last = 0x9f;
+    std::string text;
+    text.reserve(name.size());
+    const auto escape = [&text](const char& byte) {
+        text += "\\x";
+        text += Hex(std::string_view(&byte, 1));
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte < kFirstPrintable || byte == kDelete) {
+            escape(name[i]);
+        } else if (byte == kC1Lead && next >= kC1First && next <= kC1Last) {
+            escape(name[i]);
+            escape(name[i + 1]);
+            ++i;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 Report::Report(const Request& request, std::ostream& out, std::ostream& err)
@@ -160,35 +190,6 @@ nlohmann::ordered_json Report::JsonOf(const FileOutcome& outcome) const {
         options[std::string(Options[i].name)] = Holding(outcome, i);
     }
     return object;
-}
-
-std::string Printable(std::string_view name) {
-    constexpr unsigned char kFirstPrintable = 0x20;
-    constexpr unsigned char kDelete = 0x7f;
-    // U+0080 to U+009F in UTF-8: this lead byte, then 0x80 to 0x9F.
-    constexpr unsigned char kC1Lead = 0xc2;
-    constexpr unsigned char kC1First = 0x80;
-    constexpr unsigned char kC1Last = 0x9f;
-    std::string text;
-    text.reserve(name.size());
-    const auto escape = [&text](const char& byte) {
-        text += "\\x";
-        text += Hex(std::string_view(&byte, 1));
-    };
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-        if (byte < kFirstPrintable || byte == kDelete) {
-            escape(name[i]);
-        } else if (byte == kC1Lead && next >= kC1First && next <= kC1Last) {
-            escape(name[i]);
-            escape(name[i + 1]);
-            ++i;
-        } else {
-            text += name[i];
-        }
-    }
-    return text;
 }
 
 }  // namespace kevo::cli

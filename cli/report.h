@@ -1,8 +1,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +16,8 @@ namespace kevo::cli {
 //
 // A JSON text is UTF-8. A file name that is not (possible on Linux) has each byte that breaks
 // UTF-8 written as U+FFFD in "file", and its exact bytes in hexadecimal in "file_hex". In the text
-// and on the error stream a name's control characters are escaped (see Printable).
+// and on the error stream each byte of a control character in a name (C0, DEL, and C1 in UTF-8)
+// is written as \xHH, so that no name can break a line or fake one.
 class Report {
 public:
     Report(const Request& request, std::ostream& out, std::ostream& err);
@@ -41,9 +40,5 @@ private:
     std::error_code output_failure_;
     nlohmann::ordered_json document_ = nlohmann::ordered_json::array();
 };
-
-// The name as the text report writes it: each byte of a control character (C0, DEL, and C1 in
-// UTF-8) as \xHH, so that no name can break a line or fake one; every other byte as it is.
-std::string Printable(std::string_view name);
 
 }  // namespace kevo::cli
