@@ -190,8 +190,7 @@ if ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
     if [ "$(id -u)" -ne 0 ]; then
         as_root=(sudo)
     fi
-    "${as_root[@]}" sed -i -E 's/^#[[:space:]]*(ru_RU\.UTF-8 UTF-8)$/\1/' /etc/locale.gen
-    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen ||
+    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
         echo 'ru_RU.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
     "${as_root[@]}" locale-gen
 fi
