@@ -49,14 +49,24 @@ std::string NameList() {
     return text + line;
 }
 
+// Names and values are taken in any letter case (Immortal=ON), as Windows users type them.
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
 Change ParseChange(const std::string& argument) {
     const std::size_t assign = argument.find(kAssign);
-    const std::string_view name = std::string_view(argument).substr(0, assign);
-    const std::string_view value = std::string_view(argument).substr(assign + 1);
+    const std::string name = LowerCase(std::string_view(argument).substr(0, assign));
+    const std::string value = LowerCase(std::string_view(argument).substr(assign + 1));
     const Option* option = FindOption(name);
     if (!option) {
-        throw CLI::ValidationError("unknown option name \"" + std::string(name) + "\" in " +
-                                   argument + "; the names are:\n" + NameList());
+        throw CLI::ValidationError("unknown option name \"" +
+                                   std::string(std::string_view(argument).substr(0, assign)) +
+                                   "\" in " + argument + "; the names are:\n" + NameList());
     }
     if (value != kOnWord && value != kOffWord) {
         throw CLI::ValidationError(argument + ": the value must be on or off");
@@ -112,8 +122,11 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
                std::string(kProgramName) + " --help' for more information.\n";
     });
     app.footer(
+        "Names and values take any letter case (Immortal=ON). On Windows kevo-cli expands * and ?\n"
+        "in a file argument outside quotes itself; a pattern that matches nothing stays as it is.\n"
         "Exit status: 0 when every file was done, 1 when any file failed (the others are still\n"
-        "done), 2 for a usage error, found before any file is touched. See kevo-cli(1).");
+        "done) or the report could not be written, 2 for a usage error, found before any file\n"
+        "is touched. See kevo-cli(1).");
 
     CLI::App* show = app.add_subcommand("show", "Print the seventeen options of each file");
     show->add_flag("--json", request.json, "Print one JSON document");
@@ -130,7 +143,7 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
         ->type_name("");
     set->formatter(std::make_shared<UsageFormatter>(
         "kevo-cli set [--json] [--dry-run] NAME=on|off [NAME=on|off ...] [--] FILE..."));
-    set->footer("Option names:\n" + NameList());
+    set->footer("Option names (in any letter case, as their values):\n" + NameList());
 
     try {
         // CLI11 takes the arguments last first.

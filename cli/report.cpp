@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -52,6 +53,36 @@ std::string_view Headline(const Request& request, const FileOutcome& outcome) {
     return request.dry_run ? "would be saved (dry run)" : "saved";
 }
 
+// The name as the text report writes it, control characters escaped (see the class).
+std::string Printable(std::string_view name) {
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7f;
+    // U+0080 to U+009F in UTF-8: this lead byte, then 0x80 to 0x9F.
+    constexpr unsigned char kC1Lead = 0xc2;
+    constexpr unsigned char kC1First = 0x80;
+    constexpr unsigned char kC1Last = 0x9f;
+    std::string text;
+    text.reserve(name.size());
+    const auto escape = [&text](const char& byte) {
+        text += "\\x";
+        text += Hex(std::string_view(&byte, 1));
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte < kFirstPrintable || byte == kDelete) {
+            escape(name[i]);
+        } else if (byte == kC1Lead && next >= kC1First && next <= kC1Last) {
+            escape(name[i]);
+            escape(name[i + 1]);
+            ++i;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 Report::Report(const Request& request, std::ostream& out, std::ostream& err)
@@ -61,7 +92,8 @@ void Report::Add(const FileOutcome& outcome) {
     if (!outcome.ok()) {
         // What came before stays before the error, where both streams reach one terminal.
         out_.flush();
-        err_ << kProgramName << ": " << outcome.file << ": " << outcome.error << '\n';
+        NoteOutputFailure();
+        err_ << kProgramName << ": " << Printable(outcome.file) << ": " << outcome.error << '\n';
     } else {
         Warn(outcome);
     }
@@ -69,22 +101,34 @@ void Report::Add(const FileOutcome& outcome) {
         document_.push_back(JsonOf(outcome));
     } else if (outcome.ok()) {
         WriteText(outcome);
+        NoteOutputFailure();
     }
 }
 
-void Report::Finish() {
+std::error_code Report::Finish() {
     if (request_.json) {
         out_ << document_.dump(kJsonIndent, ' ', false, nlohmann::json::error_handler_t::replace)
              << '\n';
     }
     out_.flush();
+    NoteOutputFailure();
+    return output_failure_;
+}
+
+// A stream that failed writes nothing more, so the system's reason is the one of its first
+// failure, taken at once before a later call can change it.
+void Report::NoteOutputFailure() {
+    if (!out_ && !output_failure_) {
+        output_failure_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
 }
 
 void Report::Warn(const FileOutcome& outcome) {
     for (std::size_t i = 0; i < Options.size(); ++i) {
         if (outcome.presence[i] == Presence::Unreadable) {
             out_.flush();
-            err_ << kProgramName << ": " << outcome.file << ": " << Options[i].name
+            NoteOutputFailure();
+            err_ << kProgramName << ": " << Printable(outcome.file) << ": " << Options[i].name
                  << ": the file holds its key but no value after it; shown as "
                  << Holding(outcome, i) << '\n';
         }
@@ -97,13 +141,13 @@ void Report::WriteText(const FileOutcome& outcome) {
     }
     first_ = false;
     if (request_.verb == Verb::Show) {
-        out_ << outcome.file << '\n';
+        out_ << Printable(outcome.file) << '\n';
         for (std::size_t i = 0; i < Options.size(); ++i) {
             out_ << Padded(Options[i].name) << Holding(outcome, i) << '\n';
         }
         return;
     }
-    out_ << outcome.file << ": " << Headline(request_, outcome) << '\n';
+    out_ << Printable(outcome.file) << ": " << Headline(request_, outcome) << '\n';
     for (const std::size_t i : outcome.changed) {
         out_ << Padded(Options[i].name) << Word(Cell(outcome, i) == kOn ? kOff : kOn) << " -> "
              << Word(Cell(outcome, i)) << '\n';

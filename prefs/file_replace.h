@@ -9,6 +9,7 @@ namespace kevo {
 enum class ReplaceResult {
     Replaced,
     CannotCreate,  // the folder took no new file; the old file, if any, is untouched
+    NotAFile,      // the name leads to a folder, a pipe, a device: nothing was made or touched
     Failed,        // writing, flushing or renaming failed; the old file, if any, is untouched
 };
 
@@ -24,7 +25,7 @@ std::filesystem::path FreshTempName(const std::filesystem::path& beside);
 // new file is created under a name that nothing holds yet, never through a link, so that
 // another save at the same time or a planted link cannot touch it; it takes the old file's
 // permissions. Where target is a symbolic link, the file it leads to is replaced and the link
-// stays.
+// stays; where that is anything but a regular file, nothing is made.
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
                           const TempNameSource& temp_names = FreshTempName);
 

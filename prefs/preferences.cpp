@@ -59,6 +59,7 @@ void Preferences::LoadPreferences() {
     const std::optional<PreferencesLines> lines = ReadPreferencesFile(FileToRead());
     if (lines && lines->count >= kPathLine && lines->path.size() <= kMaxPathLength) {
         current_path_ = CutAtNul(lines->path);
+        current_path_recordable_ = true;
         start_folder_ = current_path_;
         recorded_path_ = current_path_;
     }
@@ -73,10 +74,12 @@ void Preferences::LoadPreferences() {
 }
 
 bool Preferences::SavePreferences() {
-    // A CR would end line 3 early and push the language off line 7; such a path cannot be
-    // recorded, so the one recorded before stays, and the language is written all the same.
+    // A CR would end line 3 early and push the language off line 7; such a path, like one the
+    // code page cannot write, cannot be recorded, so the one recorded before stays, and the
+    // language is written all the same.
     const std::string& path =
-        current_path_.find('\r') == std::string::npos ? current_path_ : recorded_path_;
+        current_path_recordable_ && current_path_.find('\r') == std::string::npos ? current_path_
+                                                                                  : recorded_path_;
     const std::string bytes = FormatPreferencesFile(path, language_name_);
     const ReplaceResult result = ReplaceFile(PreferencesFileIn(program_folder_), bytes);
     const std::optional<std::filesystem::path> fallback = FallbackFolder(result, user_folder_);
@@ -118,8 +121,9 @@ void Preferences::ApplyEnglish() {
 const std::string& Preferences::CurrentPath() const {
     return current_path_;
 }
-void Preferences::SetCurrentPath(std::string path) {
-    current_path_ = CutAtNul(std::move(path));
+void Preferences::SetCurrentPath(std::optional<std::string> path) {
+    current_path_recordable_ = path.has_value();
+    current_path_ = CutAtNul(std::move(path).value_or(std::string()));
 }
 const std::string& Preferences::StartFolder() const {
     return start_folder_;

@@ -27,8 +27,8 @@ public:
     // path changes only when the file was read whole and has a line 3 no longer than a path.
     void LoadPreferences();
     // Returns whether the file was written where the next LoadPreferences reads it. An old file
-    // is replaced whole or left as it was. A current path holding a CR is not recorded: line 3
-    // keeps the path recorded before.
+    // is replaced whole or left as it was. A current path holding a CR, or none (see
+    // SetCurrentPath), is not recorded: line 3 keeps the path recorded before.
     bool SavePreferences();
 
     // Writes the language's caption set into the window; the language's name is the caller's to
@@ -41,8 +41,10 @@ public:
 
     // Paths are raw bytes: what a path is on the platform (bytes on Linux, the ANSI code page on
     // Windows). A path ends at its first NUL, as it does for the system, so none is ever stored.
+    // No path is set where the file in use has none that line 3 can hold (a name outside the
+    // code page); CurrentPath is then empty.
     const std::string& CurrentPath() const;
-    void SetCurrentPath(std::string path);
+    void SetCurrentPath(std::optional<std::string> path);
     const std::string& StartFolder() const;
     // Set by LoadPreferences, ApplyDefaultLanguage and SetLanguageName; the other Apply
     // functions only write captions, the caller names the language.
@@ -56,6 +58,7 @@ private:
     std::filesystem::path user_folder_;
     CaptionSink& captions_;
     std::string current_path_;
+    bool current_path_recordable_ = true;
     std::string start_folder_;
     std::string language_name_;
     std::string recorded_path_;  // line 3 of the file as last read or written

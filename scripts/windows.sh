@@ -196,6 +196,18 @@ start_wine() {
 # --- 1. What is missing ---------------------------------------------------------------------
 stage install
 install_missing "${packages[@]}"
+# Wine takes the Windows code page from the locale: the code-page tests run it with
+# LANG=ru_RU.UTF-8, which gives cp1251 only where that locale has been made.
+install_missing locales
+if ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+        echo 'ru_RU.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    "${as_root[@]}" locale-gen
+fi
 stage_done
 
 host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake

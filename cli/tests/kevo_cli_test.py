@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -101,16 +102,22 @@ class CliTestCase(unittest.TestCase):
     def stamp(self, name):
         return os.stat(os.path.join(os.fsencode(self.folder), os.fsencode(name))).st_mtime_ns
 
-    def run_cli(self, *arguments):
-        """Runs kevo-cli in the test's folder: (exit status, stdout bytes, stderr text)."""
-        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", WINEDEBUG="-all")
+    def run_raw(self, *arguments, locale="C.UTF-8", **how):
+        """Runs kevo-cli in the test's folder: (exit status, stdout bytes, stderr bytes), each
+        CR LF of the Windows program's text as LF. The locale is also what wine takes the Windows
+        code page from; how goes to subprocess.run (the output captured unless it says else)."""
+        environment = dict(os.environ, LANG=locale, LC_ALL=locale, WINEDEBUG="-all")
+        how.setdefault("stdout", subprocess.PIPE)
         done = subprocess.run(
             CONFIG.program + [os.fsencode(a) for a in arguments],
-            cwd=self.folder, env=environment, capture_output=True, timeout=120)
-        # The Windows program writes text with CR LF.
-        out = done.stdout.replace(b"\r\n", b"\n")
-        err = done.stderr.replace(b"\r\n", b"\n").decode("utf-8", "replace")
-        return done.returncode, out, err
+            cwd=self.folder, env=environment, stderr=subprocess.PIPE, timeout=120, **how)
+        out = (done.stdout or b"").replace(b"\r\n", b"\n")
+        return done.returncode, out, done.stderr.replace(b"\r\n", b"\n")
+
+    def run_cli(self, *arguments, locale="C.UTF-8"):
+        """Runs kevo-cli in the test's folder: (exit status, stdout bytes, stderr text)."""
+        status, out, err = self.run_raw(*arguments, locale=locale)
+        return status, out, err.decode("utf-8", "replace")
 
     def run_json(self, *arguments):
         status, out, err = self.run_cli(*arguments)
@@ -237,6 +244,24 @@ class SetTest(CliTestCase):
                                  ["mini-hud", "already off"],
                                  ["map-my-plane", "absent from this file"]])
 
+    def test_names_and_values_in_any_letter_case(self):
+        rows = [
+            ("value in capitals", ["immortal=ON"], {"immortal": "on"}, {}),
+            ("name in capitals", ["IMMORTAL=on"], {"immortal": "on"}, {}),
+            ("both mixed", ["Immortal=On", "Mini-HUD=oN", "Pad-Lock=OFF"],
+             {"immortal": "on", "mini-hud": "on"}, {"pad-lock": "off"}),
+        ]
+        for name, changes, changed, already in rows:
+            with self.subTest(name):
+                self.write("m.mis", chain(ALL_OFF))
+                status, document, err = self.run_json("set", "--json", *changes, "m.mis")
+                self.assertEqual(status, 0, err)
+                self.assertEqual((document[0]["changed"], document[0]["already"]),
+                                 (changed, already))
+                self.assertEqual(self.read("m.mis"), with_digits(
+                    ALL_OFF, **{KEYS[KEYS.index(key)]: "1" for n, key, _ in OPTIONS
+                                if n in changed}))
+
     def test_dry_run_shows_the_same_and_writes_nothing(self):
         for name, digits, changes, _, changed, already, absent, left_out in self.ROWS:
             with self.subTest(name):
@@ -318,7 +343,7 @@ class FailureTest(CliTestCase):
         rows = [
             ("unknown option name", ["set", "immortality=on", "m.mis"], "immortality"),
             ("value other than on or off", ["set", "immortal=1", "m.mis"], "on or off"),
-            ("value in capitals", ["set", "immortal=ON", "m.mis"], "on or off"),
+            ("value of another word in capitals", ["set", "immortal=YES", "m.mis"], "on or off"),
             ("empty value", ["set", "immortal=", "m.mis"], "on or off"),
             ("good change after a bad one", ["set", "easy-radar=on", "pad-lock=yes", "m.mis"],
              "pad-lock=yes"),
@@ -354,6 +379,159 @@ class FailureTest(CliTestCase):
         self.assertEqual((status, out.decode(), err), (0, f"kevo-cli {CONFIG.version}\n", ""))
 
 
+class OutputFailureTest(CliTestCase):
+    """A report that cannot be written fails the run, with the reason on the error stream; the
+    files are still done as asked."""
+
+    def lose_output(self, way, *arguments):
+        if way == "full disk":
+            with open("/dev/full", "wb") as full:
+                return self.run_raw(*arguments, stdout=full)
+        if way == "closed":
+            return self.run_raw(*arguments, stdout=None, preexec_fn=lambda: os.close(1))
+        # The reader is gone before the first byte; with SIGPIPE ignored the write fails.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            return self.run_raw(*arguments, stdout=writer,
+                                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        finally:
+            os.close(writer)
+
+    def test_lost_report_fails_the_run(self):
+        commands = [
+            ("show", ["show", "m.mis"], ALL_OFF),
+            ("show json", ["show", "--json", "m.mis"], ALL_OFF),
+            ("set", ["set", "immortal=on", "m.mis"], with_digits(ALL_OFF, Immortal="1")),
+            ("set json", ["set", "--json", "immortal=on", "m.mis"],
+             with_digits(ALL_OFF, Immortal="1")),
+            ("help", ["--help"], ALL_OFF),
+            ("a missing file besides", ["show", "gone.mis", "m.mis"], ALL_OFF),
+        ]
+        for way in ["full disk", "closed", "reader gone"]:
+            for name, arguments, after in commands:
+                with self.subTest(f"{name}, {way}"):
+                    self.write("m.mis", chain(ALL_OFF))
+                    status, _, err = self.lose_output(way, *arguments)
+                    self.assertEqual(status, 1, err)
+                    lines = err.decode("utf-8").splitlines()
+                    lost = "kevo-cli: the report could not be written: "
+                    self.assertTrue(lines[-1].startswith(lost), err)
+                    self.assertGreater(len(lines[-1]), len(lost), "the system's reason")
+                    expected = after if isinstance(after, bytes) else chain(after)
+                    self.assertEqual(self.read("m.mis"), expected)
+
+
+class ReasonTest(CliTestCase):
+    # The failures whose reasons come from the system, with the words kevo-cli puts first, and
+    # whether Windows words the reason in the code page's language (the C runtime's are English).
+    ROWS = [("missing file", "gone.mis", "no such file: ", True),
+            ("folder", "folder.mis", "not a regular file: ", False)]
+
+    def test_reasons_are_utf8_whatever_the_code_page(self):
+        os.mkdir(os.path.join(self.folder, "folder.mis"))
+        for locale in ["C.UTF-8", "ru_RU.UTF-8"]:
+            for name, file, said, localised in self.ROWS:
+                with self.subTest(f"{name}, {locale}"):
+                    status, out, err = self.run_raw("show", "--json", file, locale=locale)
+                    self.assertEqual(status, 1)
+                    line = err.decode("utf-8")  # strict: the text must be UTF-8
+                    error = json.loads(out.decode("utf-8"))[0]["error"]
+                    self.assertEqual(line, f"kevo-cli: {file}: {error}\n")
+                    self.assertTrue(error.startswith(said), error)
+                    reason = error[len(said):]
+                    self.assertNotIn("\ufffd", reason)
+                    if CONFIG.platform == "windows" and locale.startswith("ru") and localised:
+                        # Windows speaks the code page's language: a reason in cp1251 bytes
+                        # would have failed the UTF-8 above, one in Russian must be read right.
+                        self.assertTrue(any("\u0400" <= c <= "\u04ff" for c in reason), reason)
+                    status, out, err = self.run_raw("show", file, locale=locale)
+                    self.assertEqual((status, out, err.decode("utf-8")),
+                                     (1, b"", f"kevo-cli: {file}: {error}\n"))
+
+
+class WildcardTest(CliTestCase):
+    """Windows expands no wildcard before a program starts; kevo-cli.exe expands its own file
+    arguments. On Linux the shell has done so, and what comes is a name as it stands."""
+
+    # (name, arguments, the files shown on Windows); a name left as given fails as missing.
+    ROWS = [
+        ("star", ["*.mis"], ["a.mis", "b.mis"]),
+        ("question mark", ["?.trk"], ["c.trk"]),
+        ("in a folder", ["sub\\*.mis"], ["sub\\d.mis"]),
+        ("letter case aside", ["*.MIS"], ["a.mis", "b.mis"]),
+        ("beside plain names", ["c.trk", "?.mis"], ["c.trk", "a.mis", "b.mis"]),
+        ("matching nothing", ["none*.mis"], []),
+        # wine quotes an argument holding a blank for the command line, as a user would.
+        ("quoted", ["sub dir\\*.mis"], []),
+        ("wildcard in a folder", ["s?b\\d.mis"], []),
+    ]
+
+    def make_files(self):
+        for file in ["a.mis", "b.mis", "c.trk"]:
+            self.write(file, chain(ALL_OFF))
+        for folder in ["sub", "sub dir"]:
+            os.mkdir(os.path.join(self.folder, folder))
+        self.write("sub/d.mis", chain(ALL_OFF))
+        self.write("sub dir/e.mis", chain(ALL_OFF))
+
+    def test_patterns(self):
+        self.make_files()
+        for name, arguments, on_windows in self.ROWS:
+            with self.subTest(name):
+                status, document, err = self.run_json("show", "--json", *arguments)
+                shown = [f["file"] for f in document if "error" not in f]
+                missing = [f["file"] for f in document if "error" in f]
+                if CONFIG.platform == "windows":
+                    expected_missing = [] if on_windows else arguments
+                    self.assertEqual(shown, on_windows)
+                else:
+                    expected_missing = [a for a in arguments if "*" in a or "?" in a]
+                    self.assertEqual(shown, [a for a in arguments if a not in expected_missing])
+                self.assertEqual(missing, expected_missing)
+                self.assertEqual(status, 1 if missing else 0, err)
+                for file in missing:
+                    self.assertIn(f"kevo-cli: {file}: no such file: ", err)
+
+    def test_command_lines_typed_in_cmd(self):
+        """The command lines as a user types them, quotes and all, through a batch file."""
+        if CONFIG.platform != "windows":
+            self.skipTest("cmd is Windows' own")
+        rows = [
+            ("unquoted", "*.mis", ["a.mis", "b.mis"], []),
+            ("quoted", '"*.mis"', [], ["*.mis"]),
+            ("folder quoted, pattern not", '"sub dir"\\*.mis', ["sub dir\\e.mis"], []),
+            ("folder and pattern quoted", '"sub dir\\*.mis"', [], ["sub dir\\*.mis"]),
+            ("one of two quoted", '"?.trk" ?.trk', ["c.trk"], ["?.trk"]),
+        ]
+        self.make_files()
+        program = "Z:" + os.path.abspath(CONFIG.program[-1]).replace("/", "\\")
+        for name, typed, shown, missing in rows:
+            with self.subTest(name):
+                self.write("run.bat", f'@"{program}" show --json {typed}\r\n'.encode())
+                done = subprocess.run(CONFIG.program[:-1] + ["cmd", "/c", "run.bat"],
+                                      cwd=self.folder, capture_output=True, timeout=120,
+                                      env=dict(os.environ, WINEDEBUG="-all"))
+                document = json.loads(done.stdout.decode("utf-8"))
+                self.assertEqual([f["file"] for f in document if "error" not in f], shown)
+                self.assertEqual([f["file"] for f in document if "error" in f], missing)
+                self.assertEqual(done.returncode, 1 if missing else 0)
+
+    def test_set_through_a_pattern(self):
+        if CONFIG.platform != "windows":
+            self.skipTest("the shell expands patterns away from Windows")
+        for file in ["a.mis", "b.mis", "c.trk"]:
+            self.write(file, chain(ALL_OFF))
+        status, out, err = self.run_cli("set", "immortal=on", "*.mis")
+        self.assertEqual(status, 0, err)
+        self.assertEqual([line for line in out.decode().split("\n") if line.endswith("saved")],
+                         ["a.mis: saved", "b.mis: saved"])
+        for file, digits in [("a.mis", with_digits(ALL_OFF, Immortal="1")),
+                             ("b.mis", with_digits(ALL_OFF, Immortal="1")),
+                             ("c.trk", chain(ALL_OFF))]:
+            self.assertEqual(self.read(file), digits)
+
+
 class FileNameTest(CliTestCase):
     def names(self):
         names = ["миссия.mis", "Trénink 1943.trk", "空戦.mis", "flight 🛩.trk"]
@@ -373,6 +551,32 @@ class FileNameTest(CliTestCase):
                 status, out, err = self.run_cli("show", name)
                 self.assertEqual(status, 0, err)
                 self.assertTrue(out.startswith(os.fsencode(name) + b"\n"))
+
+    def test_control_characters_in_a_name_are_escaped(self):
+        rows = [
+            ("line feed faking a line", "m.mis\n  immortal            on", "m.mis\\x0a  immortal            on"),
+            ("carriage return and tab", "a\rb\tc.mis", "a\\x0db\\x09c.mis"),
+            ("terminal escape", "\x1b[2Jred.mis", "\\x1b[2Jred.mis"),
+            ("delete", "del\x7f.trk", "del\\x7f.trk"),
+            ("C1 control in UTF-8", "csi\u009b2J.mis", "csi\\xc2\\x9b2J.mis"),
+        ]
+        for name, file, printed in rows:
+            with self.subTest(name):
+                # Windows names hold no control character: there only the missing file's line.
+                if CONFIG.platform == "posix":
+                    self.write(file, chain(ALL_OFF))
+                    status, out, err = self.run_cli("show", file)
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(out.decode().split("\n")[0], printed)
+                    self.assertEqual(len(out.decode().split("\n")), 2 + len(NAMES))
+                    status, out, err = self.run_cli("set", "immortal=on", file)
+                    self.assertEqual(out.decode().split("\n")[0], printed + ": saved")
+                    status, document, err = self.run_json("show", "--json", file)
+                    self.assertEqual(document[0]["file"], file, "JSON keeps the name as it is")
+                status, out, err = self.run_cli("show", "gone " + file)
+                self.assertEqual(status, 1)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertTrue(err.startswith(f"kevo-cli: gone {printed}: no such file: "), err)
 
     def test_json_of_any_name_is_valid_and_keeps_the_bytes(self):
         names = self.names()

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "prefs/file_replace.h"
+#include "testing/named_rows.h"
 #include "testing/temp_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace kevo {
 namespace {
@@ -63,6 +70,89 @@ TEST(ReplaceFileTest, TakenNamesAreNeverWrittenThroughNorTouched) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "made-through-link"));
 #endif
 }
+
+// Something other than a regular file where the preferences file would go, held at the name
+// itself or at the end of a link from it: a save refuses it before it makes anything, so neither
+// the thing, nor the link, nor the folder change.
+struct NotAFileRow {
+    const char* name;
+    // Makes the thing in the folder (or names one it may lead to); empty where this system
+    // offers none that the test could leave unharmed.
+    std::filesystem::path (*make)(const TempFolder& folder);
+    bool through_link;
+};
+
+std::filesystem::path MakeFolder(const TempFolder& folder) {
+    const std::filesystem::path made = folder.Path() / "thing";
+    std::filesystem::create_directory(made);
+    TempFolder::WriteBytes(made / "kept", "kept");
+    return made;
+}
+
+#ifndef _WIN32
+std::filesystem::path MakeFifo(const TempFolder& folder) {
+    const std::filesystem::path made = folder.Path() / "thing";
+    return ::mkfifo(made.c_str(), S_IRUSR | S_IWUSR) == 0 ? made : std::filesystem::path();
+}
+
+// A device node of its own, like /dev/null, where this user may make one (root); otherwise
+// /dev/null itself, but only where this user cannot replace anything in /dev. A save that
+// went wrong here must never touch a real device.
+std::filesystem::path MakeDeviceNode(const TempFolder& folder) {
+    constexpr unsigned kNullMajor = 1;
+    constexpr unsigned kNullMinor = 3;
+    const std::filesystem::path made = folder.Path() / "thing";
+    if (::mknod(made.c_str(), S_IFCHR | S_IRUSR | S_IWUSR, makedev(kNullMajor, kNullMinor)) == 0) {
+        return made;
+    }
+    return ::access("/dev", W_OK) != 0 ? std::filesystem::path("/dev/null")
+                                       : std::filesystem::path();
+}
+#endif
+
+const NotAFileRow kNotAFileRows[] = {
+    {"FolderAtTheName", MakeFolder, false},
+#ifndef _WIN32
+    {"LinkToAFolder", MakeFolder, true},    {"FifoAtTheName", MakeFifo, false},
+    {"LinkToAFifo", MakeFifo, true},        {"LinkToADeviceNode", MakeDeviceNode, true},
+#endif
+};
+
+class ReplaceNotAFileTest : public ::testing::TestWithParam<NotAFileRow> {};
+
+TEST_P(ReplaceNotAFileTest, IsRefusedBeforeAnythingIsMade) {
+    const NotAFileRow& row = GetParam();
+    TempFolder folder;
+    const std::filesystem::path thing = row.make(folder);
+    if (thing.empty()) {
+        GTEST_SKIP() << "this user can make no such thing here without risk to a real one";
+    }
+    const std::filesystem::path target = folder.Path() / "KEVO_Settings.ini";
+    if (row.through_link) {
+        std::filesystem::create_symlink(thing, target);
+    } else {
+        std::filesystem::rename(thing, target);
+    }
+    const std::filesystem::path held = row.through_link ? thing : target;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(held).type();
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder.Path()), {});
+    NameList names{{folder.Path() / "new"}};
+
+    EXPECT_EQ(ReplaceFile(target, "new", std::ref(names)), ReplaceResult::NotAFile);
+
+    EXPECT_EQ(names.given, 0U) << "no new file was even named";
+    EXPECT_EQ(std::filesystem::symlink_status(held).type(), type);
+    if (row.through_link) {
+        EXPECT_EQ(std::filesystem::read_symlink(target), thing);
+    }
+    if (type == std::filesystem::file_type::directory) {
+        EXPECT_EQ(TempFolder::ReadBytes(held / "kept"), "kept");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, ReplaceNotAFileTest, ::testing::ValuesIn(kNotAFileRows),
+                         test::RowName());
 
 #ifndef _WIN32
 TEST(ReplaceFileTest, NewFileTakesTheOldFilesPermissions) {

@@ -286,22 +286,28 @@ TEST(SaveSafetyTest, SavesAtTheSameTimeLeaveOneWholeFile) {
     }
 }
 
-// A CR in the path would end line 3 early and push the language off line 7.
-struct CarriageReturnRow {
+// A path line 3 cannot hold: one with a CR, which would end line 3 early and push the language
+// off line 7, or none at all, where the window found no form of the path in the code page.
+struct UnrecordablePathRow {
     const char* name;
     std::optional<std::string> old_file;
     std::string expected_line_3;
+    std::optional<std::string> path;
 };
 
-const CarriageReturnRow kCarriageReturnRows[] = {
-    {"NothingRecordedBefore", std::nullopt, ""},
-    {"KeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"), "/first.mis"},
+const UnrecordablePathRow kUnrecordablePathRows[] = {
+    {"CarriageReturnNothingRecordedBefore", std::nullopt, "", "/tmp/a\rb.mis"},
+    {"CarriageReturnKeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"),
+     "/first.mis", "/tmp/a\rb.mis"},
+    {"NoPathNothingRecordedBefore", std::nullopt, "", std::nullopt},
+    {"NoPathKeepsThePathRecordedBefore", ExpectedFile("/first.mis", "Russian"), "/first.mis",
+     std::nullopt},
 };
 
-class SaveCarriageReturnTest : public ::testing::TestWithParam<CarriageReturnRow> {};
+class SaveUnrecordablePathTest : public ::testing::TestWithParam<UnrecordablePathRow> {};
 
-TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguageIs) {
-    const CarriageReturnRow& row = GetParam();
+TEST_P(SaveUnrecordablePathTest, IsNotRecordedButTheLanguageIs) {
+    const UnrecordablePathRow& row = GetParam();
     TempFolder program;
     TempFolder user;
     const auto file = program.Path() / kPreferencesFileName;
@@ -311,16 +317,16 @@ TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguag
     RecordingSink sink;
     Preferences saver(program.Path(), user.Path(), sink);
     saver.LoadPreferences();
-    saver.SetCurrentPath("/tmp/a\rb.mis");
+    saver.SetCurrentPath(row.path);
     saver.SetLanguageName("English");
 
     ASSERT_TRUE(saver.SavePreferences());
     EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile(row.expected_line_3, "English"));
 
-    // A good path after it is recorded, and a CR path after that keeps the good one.
+    // A good path after it is recorded, and such a path after that keeps the good one.
     saver.SetCurrentPath("/good.trk");
     ASSERT_TRUE(saver.SavePreferences());
-    saver.SetCurrentPath("/tmp/c\rd.mis");
+    saver.SetCurrentPath(row.path);
     saver.SetLanguageName("Ukrainian");
     ASSERT_TRUE(saver.SavePreferences());
     EXPECT_EQ(TempFolder::ReadBytes(file), ExpectedFile("/good.trk", "Ukrainian"));
@@ -330,8 +336,8 @@ TEST_P(SaveCarriageReturnTest, PathWithACarriageReturnIsNotRecordedButTheLanguag
     EXPECT_EQ(loader.LanguageName(), "Ukrainian");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SaveCarriageReturnTest, ::testing::ValuesIn(kCarriageReturnRows),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(Paths, SaveUnrecordablePathTest,
+                         ::testing::ValuesIn(kUnrecordablePathRows), test::RowName());
 
 // After a successful save the next start reads what it wrote, whatever the file dates say.
 TEST(SaveThenLoadTest, SaveIntoProgramFolderIsReadBackOverAUserFolderFileDatedAhead) {
@@ -383,6 +389,7 @@ const DecisionRow kDecisionRows[] = {
      "/home/u/.config/kevo"},
     {"RefusedAndNoUserFolderKnown", ReplaceResult::CannotCreate, "", std::nullopt},
     {"WriteFailedAfterCreating", ReplaceResult::Failed, "/home/u/.config/kevo", std::nullopt},
+    {"NameHeldByAPipeOrAFolder", ReplaceResult::NotAFile, "/home/u/.config/kevo", std::nullopt},
 };
 
 class FallbackFolderTest : public ::testing::TestWithParam<DecisionRow> {};

@@ -428,7 +428,7 @@ void MainWindow::openPath(const QString& chosen) {
         return;
     }
     m_pathBox.setText(path);
-    m_preferences.SetCurrentPath(QFile::encodeName(path).toStdString());
+    m_preferences.SetCurrentPath(recordedPath(path));
     m_openedFile = file;
     m_fileLoaded = 1;
     // What the save can write: the options whose keys this file holds.

@@ -735,9 +735,14 @@ void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
     QCOMPARE(window.fileLoaded(), 1);
     QCOMPARE(pathBox->text(), shownPath(file));
     QVERIFY(pathBox->toolTip().isEmpty());
-    // Kept as bytes: on Windows in the ANSI code page, which lacks most of the name's letters.
-    QCOMPARE(QByteArray::fromStdString(window.preferences().CurrentPath()),
-             QFile::encodeName(shownPath(file)));
+    // Kept as bytes that name the file: on Windows in the ANSI code page, which lacks most of the
+    // name's letters, so there by the file's short form, never with question marks.
+    const QByteArray recorded = QByteArray::fromStdString(window.preferences().CurrentPath());
+#ifndef Q_OS_WIN
+    QCOMPARE(recorded, QFile::encodeName(shownPath(file)));
+#endif
+    QVERIFY2(!recorded.contains('?'), recorded.constData());
+    QCOMPARE(readAll(QFile::decodeName(recorded)), missionFile({{"PadLock", '1'}}));
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, qstrcmp(row.lamp, "Image21") == 0 ? kOn : kOff), row.lamp);
     }
@@ -745,8 +750,7 @@ void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
     click("Image8");  // External view on
     click(kSaveButton);
     QCOMPARE(readAll(file), missionFile({{"PadLock", '1'}, {"ExternalView", '1'}}));
-    QCOMPARE(readAll(preferencesPath()),
-             preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
+    QCOMPARE(readAll(preferencesPath()), preferencesFile(recorded, "Russian"));
 }
 
 void MainWindowTest::severalFilesOpenNone_data() {

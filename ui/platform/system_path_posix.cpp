@@ -1,16 +1,16 @@
-#include "ui/platform/system_path.h"
-
-#include <QDir>
 #include <QFile>
+
+#include "ui/platform/system_path.h"
 
 namespace kevo {
 
 std::filesystem::path systemPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
-#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
+}
+
+// Every path has its bytes.
+std::optional<std::string> recordedPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace kevo

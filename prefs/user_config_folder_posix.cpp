@@ -1,34 +1,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <string>
-#endif
-
 #include "prefs/preferences.h"
 
 namespace kevo {
 
-#ifdef _WIN32
-std::filesystem::path UserConfigFolder() {
-    // The wide variable keeps a user name outside the ANSI code page intact. The size asked
-    // for includes the closing NUL; the length copied does not.
-    constexpr const wchar_t* kName = L"APPDATA";
-    const DWORD size = GetEnvironmentVariableW(kName, nullptr, 0);
-    if (size <= 1) {
-        return {};
-    }
-    std::wstring app_data(size, L'\0');
-    const DWORD length = GetEnvironmentVariableW(kName, app_data.data(), size);
-    if (length == 0 || length >= size) {
-        return {};
-    }
-    app_data.resize(length);
-    return std::filesystem::path(app_data) / L"KEVO";
-}
-#else
 namespace {
 
 // The XDG base directory rules: a relative or empty value is ignored as if unset.
@@ -54,6 +30,5 @@ std::filesystem::path UserConfigFolder() {
     }
     return base / "kevo";
 }
-#endif
 
 }  // namespace kevo
