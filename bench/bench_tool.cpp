@@ -7,7 +7,11 @@
 //   kevo_bench_tool load FILE
 //   kevo_bench_tool load-memory FILE               the same, also sampling the program's memory
 //                                                  less the file's pages, which takes time
-//   kevo_bench_tool save FILE                      writes every cell as '0'
+//   kevo_bench_tool save FILE                      loads, then saves every cell turned over, so
+//                                                  every digit of a file of one value changes;
+//                                                  reports the save's own time
+//   kevo_bench_tool save-memory FILE               the same, also sampling the save's memory less
+//                                                  the file's pages
 //   kevo_bench_tool read FILE                      read() into a 256 KiB buffer to the end
 //   kevo_bench_tool touch FILE                     maps the file and reads every byte of it
 #include <fcntl.h>
@@ -32,6 +36,7 @@
 #include <thread>
 
 #include "bench/bench_file.h"
+#include "engine/option_list.h"
 #include "engine/option_scanner.h"
 
 namespace {
@@ -50,6 +55,7 @@ int Usage() {
                  "       kevo_bench_tool load FILE\n"
                  "       kevo_bench_tool load-memory FILE\n"
                  "       kevo_bench_tool save FILE\n"
+                 "       kevo_bench_tool save-memory FILE\n"
                  "       kevo_bench_tool read FILE\n"
                  "       kevo_bench_tool touch FILE\n";
     return EXIT_FAILURE;
@@ -81,7 +87,7 @@ long ResidentKiBWithout(const std::filesystem::path& file) {
 }
 
 // Runs the pass while a second thread samples the program's memory less the pages of the file
-// that the load pass maps: the system counts those among the program's while a view of them is
+// that the save pass maps: the system counts those among the program's while a view of them is
 // mapped, although they are the page cache's.
 template <typename Pass>
 kevo::PassResult RunSampled(Pass pass, const std::filesystem::path& file, long& own_peak_kib) {
@@ -208,8 +214,29 @@ int main(int argc, char** argv) {
     if (command == "load" && argc == 3) {
         return Report(kevo::ReadOptions(argv[2], state), std::nullopt);
     }
-    if (command == "save" && argc == 3) {
-        return Report(kevo::WriteOptions(argv[2], state), std::nullopt);
+    if ((command == "save" || command == "save-memory") && argc == 3) {
+        kevo::LoadRecord loaded;
+        if (const kevo::PassResult load = kevo::ReadOptions(argv[2], state, &loaded); !load.ok()) {
+            return Report(load, std::nullopt);
+        }
+        for (const kevo::Option& option : kevo::Options) {
+            state.Set(option.group, option.index,
+                      state.Get(option.group, option.index) == kevo::kOn ? kevo::kOff : kevo::kOn);
+        }
+        std::cout << "load record bytes: " << loaded.Footprint() << '\n';
+        const auto start = std::chrono::steady_clock::now();
+        long own_peak_kib = 0;
+        const kevo::PassResult result =
+            command == "save"
+                ? kevo::WriteOptions(argv[2], state, loaded)
+                : RunSampled([&] { return kevo::WriteOptions(argv[2], state, loaded); }, argv[2],
+                             own_peak_kib);
+        std::cout << "save ms: "
+                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count()
+                  << '\n';
+        return Report(result, command == "save" ? std::nullopt : std::optional(own_peak_kib));
     }
     if (command == "load-memory" && argc == 3) {
         long own_peak_kib = 0;
