@@ -13,6 +13,8 @@
 //   kevo_bench_tool save-memory FILE               the same, also sampling the save's memory less
 //                                                  the file's pages
 //   kevo_bench_tool read FILE                      read() into a 256 KiB buffer to the end
+//   kevo_bench_tool in-process FILE ROUNDS         the load pass and that read loop in turn in one
+//                                                  process; the median of each, in microseconds
 //   kevo_bench_tool touch FILE                     maps the file and reads every byte of it
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -34,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_file.h"
 #include "engine/option_list.h"
@@ -57,6 +60,7 @@ int Usage() {
                  "       kevo_bench_tool save FILE\n"
                  "       kevo_bench_tool save-memory FILE\n"
                  "       kevo_bench_tool read FILE\n"
+                 "       kevo_bench_tool in-process FILE ROUNDS\n"
                  "       kevo_bench_tool touch FILE\n";
     return EXIT_FAILURE;
 }
@@ -128,17 +132,19 @@ int Failed(const char* what) {
 }
 
 // The fastest a reader that copies the file can go: one read() after another into one buffer.
-int ReadLoop(const char* path) {
+// Returns the bytes read; none where the file could not be read.
+std::optional<std::uint64_t> ReadAll(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return Failed("open");
+        return std::nullopt;
     }
     alignas(kPageSize) static unsigned char buffer[kReadBufferSize];
     std::uint64_t total = 0;
     for (;;) {
         const ssize_t count = ::read(fd, buffer, kReadBufferSize);
         if (count < 0) {
-            return Failed("read");
+            ::close(fd);
+            return std::nullopt;
         }
         if (count == 0) {
             break;
@@ -146,7 +152,46 @@ int ReadLoop(const char* path) {
         total += static_cast<std::uint64_t>(count);
     }
     ::close(fd);
-    std::cout << "bytes: " << total << '\n';
+    return total;
+}
+
+int ReadLoop(const char* path) {
+    const std::optional<std::uint64_t> total = ReadAll(path);
+    if (!total) {
+        return Failed("read");
+    }
+    std::cout << "bytes: " << *total << '\n';
+    return EXIT_SUCCESS;
+}
+
+// The load pass and the read loop in turn, `rounds` times each in this one process, so that
+// neither the program's start nor its first touch of the page cache counts; prints the median
+// time of each in microseconds.
+int InProcess(const char* path, int rounds) {
+    std::vector<double> load_us;
+    std::vector<double> read_us;
+    const auto time_us = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int round = 0; round < rounds; ++round) {
+        bool ok = true;
+        load_us.push_back(time_us([&] {
+            kevo::OptionState state;
+            ok = kevo::ReadOptions(path, state).ok();
+        }));
+        read_us.push_back(time_us([&] { ok = ok && ReadAll(path).has_value(); }));
+        if (!ok) {
+            return Failed("load or read");
+        }
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    std::cout << "load us: " << median(load_us) << "\nread us: " << median(read_us) << '\n';
     return EXIT_SUCCESS;
 }
 
@@ -203,6 +248,9 @@ int main(int argc, char** argv) {
     if (command == "generate-repeated" && argc == 4) {
         kevo::bench::WriteRepeatedKeyFile(argv[2], std::stoull(argv[3]) << kMiBShift);
         return EXIT_SUCCESS;
+    }
+    if (command == "in-process" && argc == 4) {
+        return InProcess(argv[2], std::max(1, std::atoi(argv[3])));
     }
     if (command == "read" && argc == 3) {
         return ReadLoop(argv[2]);

@@ -52,8 +52,9 @@ bool system_pages::FaultHandlerInstalled() {
 
 char* system_pages::Map(std::intptr_t handle, std::uint64_t offset, std::size_t length,
                         std::error_code& error) {
-    void* base = MapViewOfFile(reinterpret_cast<HANDLE>(handle), FILE_MAP_WRITE,
-                               static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), length);
+    void* base =
+        MapViewOfFile(reinterpret_cast<HANDLE>(handle), FILE_MAP_WRITE,
+                      static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), length);
     if (base == nullptr) {
         error = LastError();
     }

@@ -93,9 +93,9 @@ RandomAccessFile::~RandomAccessFile() {
 IoResult RandomAccessFile::ReadAt(std::uint64_t offset, std::span<char> into) {
     IoResult result;
     while (result.count < into.size()) {
-        const ssize_t moved = ::pread(Descriptor(handle_), into.data() + result.count,
-                                      into.size() - result.count,
-                                      static_cast<off_t>(offset + result.count));
+        const ssize_t moved =
+            ::pread(Descriptor(handle_), into.data() + result.count, into.size() - result.count,
+                    static_cast<off_t>(offset + result.count));
         if (moved < 0 && errno == EINTR) {
             continue;
         }

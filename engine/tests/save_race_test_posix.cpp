@@ -104,7 +104,8 @@ class SaveRaceTest : public ::testing::TestWithParam<Action> {};
 TEST_P(SaveRaceTest, FileDiffersFromWhatTheOtherLeftOnlyAtLoadedDigits) {
     const Action& action = GetParam();
     TempFolder folder;
-    const std::string loaded = test::ChainToPadLock('0') + test::PadLocks(std::string(kEntries, '0'));
+    const std::string loaded =
+        test::ChainToPadLock('0') + test::PadLocks(std::string(kEntries, '0'));
     const auto path = folder.Path() / "race.trk";
     OptionState cells;
     // Everything on but Immortal, which the second save turns on.
@@ -179,15 +180,16 @@ TEST_P(SaveRaceTest, FileDiffersFromWhatTheOtherLeftOnlyAtLoadedDigits) {
         ASSERT_EQ(after.size(), other_left.size()) << what;
         std::size_t foreign = 0;
         for (std::size_t i = 0; i < after.size(); ++i) {
-            const bool saved_here = i < loaded.size() && other_left[i] == loaded[i] &&
-                                    after[i] == saved[i];
+            const bool saved_here =
+                i < loaded.size() && other_left[i] == loaded[i] && after[i] == saved[i];
             foreign += after[i] == other_left[i] || saved_here ? 0 : 1;
         }
         EXPECT_EQ(foreign, 0u) << what;
         if (result.ok()) {
             // Every digit meant reached the file: the other program came after the save, or did
             // nothing the save had to refuse.
-            EXPECT_TRUE(after == other_after_the_save || after == test::PlainSave(other_left, cells))
+            EXPECT_TRUE(after == other_after_the_save ||
+                        after == test::PlainSave(other_left, cells))
                 << what;
         }
     }

@@ -27,7 +27,8 @@ const RuleRow kRuleRows[] = {
     // A boolean holding any digit becomes "0" or "1"; so "5" asked off becomes "0".
     {"Immortal", "00000000 000000000", "0123456789 x=", "0000000000 x="},
     {"Immortal", "00000000 000000010", "0123456789 x=", "1111111111 x="},
-    // The map filter takes "0" to "7"; "8" and "9" are no value of its cells (shown grey), and stay.
+    // The map filter takes "0" to "7"; "8" and "9" are no value of its cells (shown grey), and
+    // stay.
     {"AwacsViewFilter", "00000000 000000000", "0123456789 x=", "0000000089 x="},
     {"AwacsViewFilter", "00001010 000000000", "0123456789 x=", "5555555589 x="},
 };
