@@ -224,8 +224,11 @@ PassResult WriteOptions(ByteFile& file, const OptionState& state, LoadRecord& re
     }
     DigitWriter writer(file, size.size);
     LoadRecord::Cursor hits(record);
+    // The end of the last value the load read: a file cut short before it has lost a key.
+    std::uint64_t last_end = 0;
     while (const std::optional<ChainHit> hit = hits.Next()) {
         const std::size_t k = Row(*hit);
+        last_end = hit->value ? hit->value_position : 0;
         // A byte that is no value for its key is whatever the file means there, not a digit the
         // cells stand for; it is never written.
         if (!hit->value || !IsValueFor(OptionKeys[k], *hit->value)) {
@@ -241,6 +244,10 @@ PassResult WriteOptions(ByteFile& file, const OptionState& state, LoadRecord& re
     }
     if (const Outcome released = writer.Release(); !released.ok()) {
         return Ended(std::move(result), released.status, released.error);
+    }
+    if (const SizeResult now = file.Size(); now.error || now.size < last_end) {
+        return Ended(std::move(result),
+                     now.error ? PassStatus::ReadFailed : PassStatus::FileChanged, now.error);
     }
     if (const std::error_code error = file.Sync()) {
         return Ended(std::move(result), PassStatus::WriteFailed, error);
