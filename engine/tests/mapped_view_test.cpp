@@ -127,9 +127,9 @@ struct CutRow {
 };
 
 const CutRow kCutRows[] = {
-    {"ToNothing", 0},      // the view being read loses every page
-    {"ToHalf", 500},       // the views still to come lie past the end
-    {"ToAlmostAll", 999},  // only the last view loses pages
+    {"ToNothing", 0},      // every chunk still to come is gone
+    {"ToHalf", 500},       // the chunks still to come lie past the end
+    {"ToAlmostAll", 999},  // only the last chunk loses bytes
 };
 
 class CutShortTest : public ::testing::TestWithParam<CutRow> {};
