@@ -58,7 +58,7 @@ public:
         if (offset >= size_) {
             return {PassStatus::FileChanged, {}};
         }
-        if (!view_ || key_start < view_offset_ || offset - view_offset_ >= view_->Bytes().size()) {
+        if (!view_ || key_start < view_offset_ || offset - view_offset_ >= bytes_.size()) {
             if (const Outcome released = Release(); !released.ok()) {
                 return released;
             }
@@ -76,6 +76,7 @@ public:
                 return {PassStatus::WriteFailed, mapped.error};
             }
             view_ = std::move(mapped.view);
+            bytes_ = view_->Bytes();
         }
         const std::span<const char> bytes = view_->Bytes();
         const auto key_at = static_cast<std::size_t>(key_start - view_offset_);
@@ -113,6 +114,7 @@ private:
     ByteFile& file_;
     std::uint64_t size_;
     std::unique_ptr<FileView> view_;
+    std::span<const char> bytes_;  // the view's
     std::uint64_t view_offset_ = 0;
 };
 
