@@ -22,9 +22,9 @@ build=${1:-$here/build}
 sizes_mib=${2:-1 16 256}
 rounds=${3:-13}
 tool=$build/bench/kevo_bench_tool
-# The program's own pages (its code, the C++ library's, the stack) come to about 3.5 MiB on their
-# own; the load adds its chunk, the save the few bytes a key of its record.
-load_memory_limit_kib=$((8 * 1024))
+# The whole program less the file's pages: its code, the C++ library's and the stack come to about
+# 3.3 MiB, the load adds its chunk; the save adds the few bytes a key of the load's record.
+load_memory_limit_kib=$((4 * 1024))
 save_bytes_per_key_limit=8
 kinds=(printable mission bytes)
 commands=(load rg read touch)
