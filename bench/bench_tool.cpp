@@ -7,8 +7,14 @@
 //   kevo_bench_tool load FILE
 //   kevo_bench_tool load-memory FILE               the same, also sampling the program's memory
 //                                                  less the file's pages, which takes time
-//   kevo_bench_tool save FILE                      writes every cell as '0'
+//   kevo_bench_tool save FILE                      loads, then saves every cell turned over, so
+//                                                  every digit of a file of one value changes;
+//                                                  reports the save's own time
+//   kevo_bench_tool save-memory FILE               the same, also sampling the save's memory less
+//                                                  the file's pages
 //   kevo_bench_tool read FILE                      read() into a 256 KiB buffer to the end
+//   kevo_bench_tool in-process FILE ROUNDS         the load pass and that read loop in turn in one
+//                                                  process; the median of each, in microseconds
 //   kevo_bench_tool touch FILE                     maps the file and reads every byte of it
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -30,8 +36,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_file.h"
+#include "engine/option_list.h"
 #include "engine/option_scanner.h"
 
 namespace {
@@ -50,7 +58,9 @@ int Usage() {
                  "       kevo_bench_tool load FILE\n"
                  "       kevo_bench_tool load-memory FILE\n"
                  "       kevo_bench_tool save FILE\n"
+                 "       kevo_bench_tool save-memory FILE\n"
                  "       kevo_bench_tool read FILE\n"
+                 "       kevo_bench_tool in-process FILE ROUNDS\n"
                  "       kevo_bench_tool touch FILE\n";
     return EXIT_FAILURE;
 }
@@ -81,7 +91,7 @@ long ResidentKiBWithout(const std::filesystem::path& file) {
 }
 
 // Runs the pass while a second thread samples the program's memory less the pages of the file
-// that the load pass maps: the system counts those among the program's while a view of them is
+// that the save pass maps: the system counts those among the program's while a view of them is
 // mapped, although they are the page cache's.
 template <typename Pass>
 kevo::PassResult RunSampled(Pass pass, const std::filesystem::path& file, long& own_peak_kib) {
@@ -122,17 +132,19 @@ int Failed(const char* what) {
 }
 
 // The fastest a reader that copies the file can go: one read() after another into one buffer.
-int ReadLoop(const char* path) {
+// Returns the bytes read; none where the file could not be read.
+std::optional<std::uint64_t> ReadAll(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return Failed("open");
+        return std::nullopt;
     }
     alignas(kPageSize) static unsigned char buffer[kReadBufferSize];
     std::uint64_t total = 0;
     for (;;) {
         const ssize_t count = ::read(fd, buffer, kReadBufferSize);
         if (count < 0) {
-            return Failed("read");
+            ::close(fd);
+            return std::nullopt;
         }
         if (count == 0) {
             break;
@@ -140,7 +152,46 @@ int ReadLoop(const char* path) {
         total += static_cast<std::uint64_t>(count);
     }
     ::close(fd);
-    std::cout << "bytes: " << total << '\n';
+    return total;
+}
+
+int ReadLoop(const char* path) {
+    const std::optional<std::uint64_t> total = ReadAll(path);
+    if (!total) {
+        return Failed("read");
+    }
+    std::cout << "bytes: " << *total << '\n';
+    return EXIT_SUCCESS;
+}
+
+// The load pass and the read loop in turn, `rounds` times each in this one process, so that
+// neither the program's start nor its first touch of the page cache counts; prints the median
+// time of each in microseconds.
+int InProcess(const char* path, int rounds) {
+    std::vector<double> load_us;
+    std::vector<double> read_us;
+    const auto time_us = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int round = 0; round < rounds; ++round) {
+        bool ok = true;
+        load_us.push_back(time_us([&] {
+            kevo::OptionState state;
+            ok = kevo::ReadOptions(path, state).ok();
+        }));
+        read_us.push_back(time_us([&] { ok = ok && ReadAll(path).has_value(); }));
+        if (!ok) {
+            return Failed("load or read");
+        }
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    std::cout << "load us: " << median(load_us) << "\nread us: " << median(read_us) << '\n';
     return EXIT_SUCCESS;
 }
 
@@ -198,6 +249,9 @@ int main(int argc, char** argv) {
         kevo::bench::WriteRepeatedKeyFile(argv[2], std::stoull(argv[3]) << kMiBShift);
         return EXIT_SUCCESS;
     }
+    if (command == "in-process" && argc == 4) {
+        return InProcess(argv[2], std::max(1, std::atoi(argv[3])));
+    }
     if (command == "read" && argc == 3) {
         return ReadLoop(argv[2]);
     }
@@ -208,8 +262,29 @@ int main(int argc, char** argv) {
     if (command == "load" && argc == 3) {
         return Report(kevo::ReadOptions(argv[2], state), std::nullopt);
     }
-    if (command == "save" && argc == 3) {
-        return Report(kevo::WriteOptions(argv[2], state), std::nullopt);
+    if ((command == "save" || command == "save-memory") && argc == 3) {
+        kevo::LoadRecord loaded;
+        if (const kevo::PassResult load = kevo::ReadOptions(argv[2], state, &loaded); !load.ok()) {
+            return Report(load, std::nullopt);
+        }
+        for (const kevo::Option& option : kevo::Options) {
+            state.Set(option.group, option.index,
+                      state.Get(option.group, option.index) == kevo::kOn ? kevo::kOff : kevo::kOn);
+        }
+        std::cout << "load record bytes: " << loaded.Footprint() << '\n';
+        const auto start = std::chrono::steady_clock::now();
+        long own_peak_kib = 0;
+        const kevo::PassResult result =
+            command == "save"
+                ? kevo::WriteOptions(argv[2], state, loaded)
+                : RunSampled([&] { return kevo::WriteOptions(argv[2], state, loaded); }, argv[2],
+                             own_peak_kib);
+        std::cout << "save ms: "
+                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count()
+                  << '\n';
+        return Report(result, command == "save" ? std::nullopt : std::optional(own_peak_kib));
     }
     if (command == "load-memory" && argc == 3) {
         long own_peak_kib = 0;

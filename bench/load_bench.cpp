@@ -70,11 +70,18 @@ void BM_RepeatedKeyLoadPass(benchmark::State& state) {
 BENCHMARK(BM_RepeatedKeyLoadPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every save turns all cells over, so each of the file's digits is written every time, and the
-// new digits go to the disk before the pass returns.
+// new digits go to the disk before the pass returns. One load tells the save what the file holds,
+// and each save keeps that up to date.
 void BM_RepeatedKeySavePass(benchmark::State& state) {
     kevo::OptionState cells;
+    kevo::LoadRecord loaded;
+    if (const kevo::PassResult load = kevo::ReadOptions(repeated_key_file, cells, &loaded);
+        !load.ok()) {
+        state.SkipWithError(load.error.message().c_str());
+        return;
+    }
     std::uint64_t hits = 0;
-    char value = kevo::kOff;
+    char value = cells.Get(kevo::OptionGroup::PlaneFlags, 0);
     for (auto _ : state) {
         state.PauseTiming();
         value = value == kevo::kOn ? kevo::kOff : kevo::kOn;
@@ -85,7 +92,7 @@ void BM_RepeatedKeySavePass(benchmark::State& state) {
             }
         }
         state.ResumeTiming();
-        const kevo::PassResult result = kevo::WriteOptions(repeated_key_file, cells);
+        const kevo::PassResult result = kevo::WriteOptions(repeated_key_file, cells, loaded);
         if (!result.ok()) {
             state.SkipWithError(result.error.message().c_str());
             return;

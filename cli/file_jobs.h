@@ -29,8 +29,10 @@ struct FileOutcome {
 FileOutcome ShowFile(const std::string& file);
 
 // Loads the file, applies the changes to the options it holds and, when one changed something and
-// this is no dry run, saves it in place. A change to an option whose key the file holds with no
-// value after it fails the file, and nothing is written.
+// this is no dry run, saves it in place, through the one open file the load read and under the
+// lock it took. An option is already so where the save would leave its key's bytes as they are. A
+// change to an option whose key the file holds with no value after it fails the file, and nothing
+// is written.
 FileOutcome SetFile(const std::string& file, const std::vector<Change>& changes, bool dry_run);
 
 }  // namespace kevo::cli

@@ -90,18 +90,42 @@ namespace {
 constexpr std::size_t kLanes = sizeof(__m256i);
 
 // One block of kLanes window starts: a bit for every start whose first and last bytes are those
-// of some key of the width. Only those starts can hold a key, and in text they are rare.
+// of some key of the width. Only those starts can hold a key, and in text they are rare. The
+// number of keys is fixed here, so that the comparisons unroll.
+template <int Keys>
 __attribute__((target("avx2"))) std::uint32_t Candidates(const char* block, std::size_t last,
                                                          const __m256i* firsts,
-                                                         const __m256i* lasts, int key_count) {
+                                                         const __m256i* lasts) {
     const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + last));
-    __m256i hits = _mm256_setzero_si256();
-    for (int k = 0; k < key_count; ++k) {
+    __m256i hits =
+        _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[0]), _mm256_cmpeq_epi8(tail, lasts[0]));
+    for (int k = 1; k < Keys; ++k) {
         hits = _mm256_or_si256(hits, _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[k]),
                                                       _mm256_cmpeq_epi8(tail, lasts[k])));
     }
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// The first start of `starts` (a multiple of two blocks) that holds a key, two blocks at a time,
+// so that one test and branch serves 64 starts; `starts` if none.
+template <int Keys, typename HoldsKey>
+__attribute__((target("avx2"))) std::size_t FirstKeyStart(const char* bytes, std::size_t starts,
+                                                          std::size_t last, const __m256i* firsts,
+                                                          const __m256i* lasts,
+                                                          const HoldsKey& holds_key) {
+    for (std::size_t pair = 0; pair < starts; pair += 2 * kLanes) {
+        std::uint64_t candidates =
+            Candidates<Keys>(bytes + pair, last, firsts, lasts) |
+            std::uint64_t{Candidates<Keys>(bytes + pair + kLanes, last, firsts, lasts)} << kLanes;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const std::size_t start = pair + static_cast<std::size_t>(__builtin_ctzll(candidates));
+            if (holds_key(start)) {
+                return start;
+            }
+        }
+    }
+    return starts;
 }
 
 }  // namespace
@@ -117,20 +141,23 @@ __attribute__((target("avx2"))) std::optional<KeyFinder::Match> KeyFinder::FindA
         firsts[i] = _mm256_set1_epi8(text.front());
         lasts[i] = _mm256_set1_epi8(text.back());
     }
-    std::size_t block = 0;
-    for (; block + kLanes <= starts; block += kLanes) {
-        for (std::uint32_t candidates = Candidates(bytes + block, last, firsts, lasts, key_count_);
-             candidates != 0; candidates &= candidates - 1) {
-            const std::size_t start = block + static_cast<std::size_t>(__builtin_ctz(candidates));
-            if (const int key = KeyAt(bytes + start); key >= 0) {
-                return Match{start, key};
-            }
-        }
+    const std::size_t blocks = starts / (2 * kLanes) * (2 * kLanes);
+    int key = -1;
+    const auto holds_key = [&](std::size_t start) {
+        key = KeyAt(bytes + start);
+        return key >= 0;
+    };
+    static_assert(kMaxKeysPerWidth == 2, "one search per number of keys a width has");
+    const std::size_t found = key_count_ == 1
+                                  ? FirstKeyStart<1>(bytes, blocks, last, firsts, lasts, holds_key)
+                                  : FirstKeyStart<2>(bytes, blocks, last, firsts, lasts, holds_key);
+    if (found < blocks) {
+        return Match{found, key};
     }
-    // Fewer than a block of starts remain; loading a whole block would read past the bytes.
-    const std::optional<Match> rest = FindHorspool(bytes + block, starts - block);
+    // Fewer than two blocks of starts remain; loading whole blocks would read past the bytes.
+    const std::optional<Match> rest = FindHorspool(bytes + blocks, starts - blocks);
     if (rest) {
-        return Match{block + rest->start, rest->key};
+        return Match{blocks + rest->start, rest->key};
     }
     return std::nullopt;
 }

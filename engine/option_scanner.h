@@ -8,13 +8,13 @@
 
 #include "engine/byte_file.h"
 #include "engine/chain_scanner.h"
+#include "engine/load_record.h"
 #include "engine/option_table.h"
 #include "engine/pass_status.h"
 
 namespace kevo {
 
-// What a pass did, counted per key (indexed like OptionKeys): a summary of fixed size, however
-// many keys a file makes the chain meet.
+// What a pass did, counted per key (indexed like OptionKeys).
 struct PassResult {
     using Counts = std::array<std::uint64_t, OptionKeys.size()>;
 
@@ -34,35 +34,39 @@ struct PassResult {
 };
 
 // The load pass: follows the chain of keys through the file and reads each met key's value digit
-// into the state; a key met more than once leaves the last of its values. Opens the file for
-// reading only and never creates one, and reads a large file ahead on worker threads. It is all or
-// nothing: a failure changes no cell and counts nothing, and that includes a file that another
-// program cuts short while it is read (ReadFailed). A value byte that is no digit, or lies past the
-// end, leaves its cells as they were.
-PassResult ReadOptions(const std::filesystem::path& file, OptionState& state);
+// into the state; a key met more than once leaves the last of its values. Where `record` is given,
+// it is replaced with what the load read, which a save of the file needs. Opens the file for
+// reading only and never creates one. It is all or nothing: a failure changes no cell, leaves the
+// record as it was and counts nothing, and that includes a file that another program cuts short
+// while it is read (ReadFailed). A value byte that is no value for its key, or lies past the end,
+// leaves its cells as they were.
+PassResult ReadOptions(const std::filesystem::path& file, OptionState& state,
+                       LoadRecord* record = nullptr);
 
-// The save pass: runs the same scan and overwrites each met key's value digit from the state, in
-// place. Opens an existing file for reading and writing, holding it against other saves (InUse
-// while one runs); never creates, grows or truncates it, and only replaces bytes that hold a digit.
-// The digits of each chunk are written together, and a digit that holds its value already is not
-// written. Before writing, the pass makes sure the file still holds, within its current end, the
-// digits the scan read there: where another program changed it meanwhile, nothing more is written
-// and the pass returns FileChanged. Success means the new digits are on the disk. A failure part
-// way leaves the digits of the chunks before it written: each holds its key's value, so the file is
-// sound, only not every key got its digit. The counts tell what was met and set before any failure.
-PassResult WriteOptions(const std::filesystem::path& file, const OptionState& state);
+// The save pass, which keeps this promise: it writes a key's value digit only where the file holds,
+// at that instant, the byte the load read there (or this program's last save wrote there), and only
+// where that byte is a value the key can take, so a byte such as a map filter of 8 stays; it writes
+// no other byte and never changes the file's length. Each such byte gets the digit the state
+// encodes, unless it holds that already. It reports success only once every digit it meant to
+// write is on the disk in the file that still has the name it was opened by. Where the file is not
+// what the load read (a key met where the load did not meet it or the other way round, a value
+// byte other than the one read, a file replaced or cut short), nothing more is written and the pass
+// returns FileChanged: the file is compared with the record before the first write, so nothing is
+// written at all unless the change comes while the digits are written. The record is kept up to
+// date with the digits written. Opens an existing file for reading and writing, locked against
+// other saves and other programs' write locks (InUse).
+PassResult WriteOptions(const std::filesystem::path& file, const OptionState& state,
+                        LoadRecord& record);
 
-// The two passes over a file already open. The load pass reads a file longer than one segment
-// ahead on worker threads as `ahead` says (mapping it where no thread can start), and a shorter
-// one in chunks of `chunk_size`; a file another program cuts short meanwhile makes it a read
-// failure. The save pass always reads chunks,
-// since it compares what it is about to write with what the file holds at that moment. The load
-// pass leaves the file open; the save pass syncs and closes it once the scan has ended, as those
-// last two steps can still fail.
-PassResult ReadOptions(ByteFile& file, OptionState& state,
-                       std::size_t chunk_size = ChainScanner::kDefaultChunkSize,
-                       ChainScanner::Ahead ahead = ChainScanner::DefaultAhead());
-PassResult WriteOptions(ByteFile& file, const OptionState& state,
+// The two passes over a file already open, which a program that loads and saves under one lock
+// uses. The load pass leaves the file open; the save pass syncs and closes it once it has written,
+// as those last two steps can still fail.
+PassResult ReadOptions(ByteFile& file, OptionState& state, LoadRecord* record = nullptr,
+                       std::size_t chunk_size = ChainScanner::kDefaultChunkSize);
+PassResult WriteOptions(ByteFile& file, const OptionState& state, LoadRecord& record,
                         std::size_t chunk_size = ChainScanner::kDefaultChunkSize);
+
+// Whether a save of `state` would leave every value byte the load read for the key as it is.
+bool SaveKeepsKey(const LoadRecord& record, const OptionState& state, int key);
 
 }  // namespace kevo

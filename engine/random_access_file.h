@@ -18,9 +18,9 @@ struct OpenedFile;
 // A mission or track file opened through the system for access by byte position. Opening never
 // creates a file, and only regular files open: a folder, a pipe or a device is refused. A file
 // opened for writing is held against every other writer until it is closed: another opening of
-// it for writing fails as InUse (a whole-file lock; on Windows, the share mode). It can be mapped
-// for reading in views, which on Windows keep another program from cutting the file short while
-// one is mapped.
+// it for writing fails as InUse, and so does one while another program holds a write lock on it
+// (on POSIX a whole-file lock and an open-file-description write lock; on Windows, the share
+// mode). A file opened for writing can be mapped in views for writing digits in place.
 class RandomAccessFile final : public ByteFile {
 public:
     static OpenedFile Open(const std::filesystem::path& path, AccessMode mode);
@@ -31,21 +31,22 @@ public:
     ~RandomAccessFile() override;
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override;
-    IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override;
     SizeResult Size() override;
     std::error_code Sync() override;
+    bool StillAtItsPath() override;
     std::error_code Close() override;
     std::size_t ViewAlignment() const override;
     ViewResult View(std::uint64_t offset, std::size_t length) override;
 
 private:
-    explicit RandomAccessFile(std::intptr_t handle) : handle_(handle) {}
+    RandomAccessFile(std::intptr_t handle, std::filesystem::path path)
+        : handle_(handle), path_(std::move(path)) {}
 
     std::intptr_t handle_;  // a descriptor, or a HANDLE on Windows
-#ifdef _WIN32
-    // The file mapping object that views come from, made for the first view; 0 until then.
+    std::filesystem::path path_;
+    // On Windows, the file mapping object that views come from, made for the first view; 0 until
+    // then.
     std::intptr_t mapping_ = 0;
-#endif
 };
 
 struct OpenedFile {

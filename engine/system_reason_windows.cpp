@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/last_error.h"
 #include "engine/pass_status.h"
 
 namespace kevo {
@@ -41,6 +42,10 @@ std::string SystemReason(const std::error_code& error) {
         --end;
     }
     return Utf8(text, end);
+}
+
+std::error_code LastError() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 }  // namespace kevo

@@ -1,13 +1,13 @@
 // Drives the fast scanner and both passes with arbitrary bytes. The first bytes of an input pick
-// the chunk size (which is also the alignment of views, for the scan through views, and the size
-// of the segments read ahead), the search method, the cells, how many threads read ahead, and when
-// and how far another program cuts the file short during a load and during a save; the rest is the
-// file. Any difference from the plain scanner, a load that is not all or nothing, or a save that
-// changes more than value digits, aborts.
+// the chunk size, the search method, the cells, and when and how far another program cuts the file
+// short during a load and during a save; the rest is the file. Any difference from the plain
+// scanner, a load that is not all or nothing, or a save that writes anything but the loaded value
+// digits it meant to write, aborts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +34,6 @@ constexpr std::size_t kHeaderSize = 2 + kCellBytes;
 // it is cut short.
 constexpr int kCutShift = 3;
 constexpr std::size_t kCutSteps = 32;
-// The bits of the last header byte above the last cell's pick how many threads read ahead.
-constexpr std::size_t kThreadsByte = 1 + kCellBytes;
-constexpr int kThreadsShift = (kevo::kViewFlagCount + kevo::kPlaneFlagCount) % kBitsPerByte;
-constexpr int kMostThreads = 3;
 
 void Require(bool condition) {
     if (!condition) {
@@ -87,74 +83,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!fast.error);
     Require(fast.hits == plain);
 
-    // Through views: aligned as the chunk is long, each asked for twice that, which the scanner
-    // rounds up to reach past the view before.
-    MemoryFile mapped(bytes);
-    mapped.AllowViews(chunk);
-    const kevo::test::CollectedScan through_views =
-        kevo::test::CollectMappedHits(scanner, mapped, 2 * chunk);
-    Require(!through_views.error);
-    Require(through_views.hits == plain);
-
-    // Read ahead by workers: in segments as long as the chunk, by one to three of them.
-    const int threads = 1 + (data[kThreadsByte] >> kThreadsShift) % kMostThreads;
-    MemoryFile ahead(bytes);
-    const kevo::test::CollectedScan read_ahead =
-        kevo::test::CollectAheadHits(scanner, ahead, {chunk, threads});
-    Require(!read_ahead.error);
-    Require(read_ahead.hits == plain);
-
     // The load starts from the cells of the header and must end where decoding every hit in
     // file order ends.
     kevo::OptionState loaded = CellsFrom(data + 2);
     kevo::OptionState expected = CellsFrom(data + 2);
     kevo::test::PlainLoad(plain, expected);
     MemoryFile load_file(bytes);
-    const kevo::PassResult load = kevo::ReadOptions(load_file, loaded, chunk);
-    Require(load.ok() && load.HitCount() == plain.size());
+    kevo::LoadRecord record;
+    const kevo::PassResult load = kevo::ReadOptions(load_file, loaded, &record, chunk);
+    Require(load.ok() && load.HitCount() == plain.size() && record.HitCount() == plain.size());
     Require(load_file.bytes() == bytes);
     Require(SameCells(loaded, expected));
 
-    // Another program cuts the file short during a load, read ahead or, with no thread to read
-    // ahead, through views: the load is all or nothing, of the file as it was or, cut before the
-    // load took its length, as it is.
+    // Another program cuts the file short during a load: the load is all or nothing, of the file
+    // as it was or, cut before the load took its length, as it is.
     const std::string cut = bytes.substr(0, bytes.size() * (data[0] >> kCutShift) / kCutSteps);
-    for (const int load_threads : {0, threads}) {
-        MemoryFile cut_load_file(bytes);
-        cut_load_file.AllowViews(chunk);
-        cut_load_file.ChangeAfterReads(data[1] >> 1, cut);
-        kevo::OptionState cut_loaded = CellsFrom(data + 2);
-        const kevo::PassResult cut_load =
-            kevo::ReadOptions(cut_load_file, cut_loaded, chunk, {chunk, load_threads, 2 * chunk});
-        kevo::OptionState of_cut = CellsFrom(data + 2);
-        kevo::test::PlainLoad(kevo::test::PlainScan(cut), of_cut);
-        const kevo::OptionState unchanged = CellsFrom(data + 2);
-        const kevo::OptionState& should_be = !cut_load.ok()                  ? unchanged
-                                             : cut_load_file.ChangePending() ? expected
-                                                                             : of_cut;
-        Require(cut_load.ok() || cut_load.status == kevo::PassStatus::ReadFailed);
-        Require(SameCells(cut_loaded, should_be));
-    }
+    MemoryFile cut_load_file(bytes);
+    cut_load_file.ChangeAfterCalls(data[1] >> 1, cut);
+    kevo::OptionState cut_loaded = CellsFrom(data + 2);
+    kevo::LoadRecord cut_record;
+    const kevo::PassResult cut_load =
+        kevo::ReadOptions(cut_load_file, cut_loaded, &cut_record, chunk);
+    kevo::OptionState of_cut = CellsFrom(data + 2);
+    kevo::test::PlainLoad(kevo::test::PlainScan(cut), of_cut);
+    const kevo::OptionState unchanged = CellsFrom(data + 2);
+    const kevo::OptionState& should_be = !cut_load.ok()                  ? unchanged
+                                         : cut_load_file.ChangePending() ? expected
+                                                                         : of_cut;
+    Require(cut_load.ok() || cut_load.status == kevo::PassStatus::ReadFailed);
+    Require(cut_load.ok() || cut_record.HitCount() == 0);
+    Require(SameCells(cut_loaded, should_be));
 
-    // The save writes each digit value met with the digit its key's cells encode, and nothing else.
+    // The save writes each value met with the digit its key's cells encode, and nothing else.
+    const std::string saved = kevo::test::PlainSave(bytes, cells);
     MemoryFile save_file(bytes);
-    Require(kevo::WriteOptions(save_file, cells, chunk).ok());
-    Require(save_file.bytes() == kevo::test::PlainSave(bytes, cells));
+    kevo::LoadRecord save_record = record;
+    Require(kevo::WriteOptions(save_file, cells, save_record, chunk).ok());
+    Require(save_file.bytes() == saved);
+    // A second save of the same file knows the digits the first wrote.
+    MemoryFile again(saved);
+    Require(kevo::WriteOptions(again, cells, save_record, chunk).ok() && again.bytes() == saved);
 
-    // Another program cuts the file short part way through a save, after the read the header's
-    // other bits pick: the save never grows the file back and only ever writes a digit over a
-    // digit.
+    // Another program cuts the file short part way through a save, after the call the header's
+    // other bits pick: the save never grows the file back, only ever writes a digit over the value
+    // the load read there, and reports success only where it wrote all it meant to.
     MemoryFile cut_file(bytes);
-    cut_file.ChangeAfterReads(1 + (data[1] >> 1), cut);
-    const kevo::PassResult cut_save = kevo::WriteOptions(cut_file, cells, chunk);
+    cut_file.ChangeAfterCalls(1 + (data[1] >> 1), cut);
+    kevo::LoadRecord cut_save_record = record;
+    const kevo::PassResult cut_save = kevo::WriteOptions(cut_file, cells, cut_save_record, chunk);
     Require(cut_save.ok() || cut_save.status == kevo::PassStatus::FileChanged);
-    if (!cut_file.ChangePending()) {
-        const std::string& after = cut_file.bytes();
+    const std::string& after = cut_file.bytes();
+    if (cut_file.ChangePending()) {
+        Require(cut_save.ok() && after == saved);
+    } else {
         Require(after.size() == cut.size());
         for (std::size_t i = 0; i < after.size(); ++i) {
-            Require(after[i] == cut[i] ||
-                    (kevo::IsAsciiDigit(after[i]) && kevo::IsAsciiDigit(cut[i])));
+            Require(after[i] == cut[i] || (cut[i] == bytes[i] && after[i] == saved[i]));
         }
+        Require(!cut_save.ok() || after == saved.substr(0, after.size()));
+        Require(!cut_save.ok() || kevo::test::PlainSaveDigits(plain, cells).empty() ||
+                kevo::test::PlainSaveDigits(plain, cells).rbegin()->first < after.size());
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The engine's extra checks, built with clang in folders of their own under build/:
 #   1. the engine tests, and kevo-cli's, under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the engine tests under ThreadSanitizer, as the load pass reads ahead on worker threads;
-#   3. the scanner fuzzer (fast scanner against the plain one, and both passes) for a bounded time.
+#   2. the scanner fuzzer (fast scanner against the plain one, and both passes) for a bounded time.
 #   bash scripts/engine_checks.sh [FUZZ_SECONDS]    (30 unless told)
 # ENGINE_CHECKS_JOBS caps the build's parallel jobs (all processors unless told).
 set -euo pipefail
@@ -11,7 +10,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_seconds=${1:-30}
 jobs=${ENGINE_CHECKS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 sanitize_dir=$here/build/engine-sanitize
-thread_dir=$here/build/engine-thread
 fuzz_dir=$here/build/engine-fuzz
 clang=(
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -27,13 +25,6 @@ cmake --build "$sanitize_dir" --target kevo_engine_tests kevo_engine_heap_tests 
     --parallel "$jobs"
 ctest --test-dir "$sanitize_dir/engine" --output-on-failure --parallel "$jobs"
 ctest --test-dir "$sanitize_dir/cli" --output-on-failure
-
-# The heap tests count the heap by replacing operator new, which ThreadSanitizer replaces itself.
-echo "== engine tests under ThreadSanitizer"
-cmake -S "$here" -B "$thread_dir" "${clang[@]}" -DKEVO_SANITIZE=thread -DKEVO_WITH_CLI=OFF >/dev/null
-cmake --build "$thread_dir" --target kevo_engine_tests --parallel "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$thread_dir/engine" --output-on-failure \
-    --parallel "$jobs" --exclude-regex "^kevo_engine_heap_tests"
 
 echo "== scanner fuzzer for $fuzz_seconds s"
 cmake -S "$here" -B "$fuzz_dir" "${common[@]}" -DKEVO_WITH_FUZZERS=ON \

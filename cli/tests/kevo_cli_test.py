@@ -679,5 +679,70 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
+class SaveRuleTest(CliTestCase):
+    """What a save writes, by the byte the file holds: the same rule as the window's save."""
+
+    @staticmethod
+    def boolean_row(digit, value):
+        """set immortal=VALUE over an Immortal holding DIGIT: (byte after, changed, already)."""
+        want = "1" if value == "on" else "0"
+        return want, digit != want
+
+    # (name, file digits, change, Immortal's and the map filter's digits after, saved)
+    def rows(self):
+        rows = []
+        for digit in "0123456789":
+            for value in ("off", "on"):
+                after, saves = self.boolean_row(digit, value)
+                rows.append((f"Immortal {digit} set {value}", digit + "0" * 14,
+                             f"immortal={value}", after + "0", saves))
+        for digit in "01234567":
+            after = str(int(digit) | 1)
+            rows.append((f"map filter {digit} gains my plane", "0" * 14 + digit, "map-my-plane=on",
+                         "0" + after, after != digit))
+        # A map filter of 8 or 9 is no value of the map options: a save for another option keeps
+        # the byte, as the window keeps its grey options' byte.
+        for digit in "89":
+            rows.append((f"map filter {digit} stays", "0" * 14 + digit, "immortal=on", "1" + digit,
+                         True))
+        # Nor is a letter a value of Immortal's.
+        rows.append(("Immortal x stays", "x" + "0" * 14, "civil-transport=on", "x0", True))
+        return rows
+
+    def test_rule_table(self):
+        for name, digits, change, after, saves in self.rows():
+            with self.subTest(name):
+                self.write("m.mis", chain(digits))
+                status, document, err = self.run_json("set", "--json", change, "m.mis")
+                self.assertEqual(status, 0, err)
+                expected = list(digits)
+                expected[0], expected[14] = after[0], after[1]
+                if change == "civil-transport=on":
+                    expected[KEYS.index("CivTraffic")] = "1"
+                self.assertEqual(self.read("m.mis"), chain("".join(expected)))
+                self.assertEqual(document[0]["saved"], saves)
+                option = change.split("=")[0]
+                self.assertEqual(option in document[0]["already"], not saves)
+
+    def test_unreadable_map_filter_refuses_a_map_option(self):
+        for digit in "89":
+            with self.subTest(digit):
+                data = chain("0" * 14 + digit)
+                self.write("m.mis", data)
+                status, _, err = self.run_cli("set", "map-my-plane=on", "m.mis")
+                self.assertEqual(status, 1)
+                self.assertIn("map-my-plane", err)
+                self.assertEqual(self.read("m.mis"), data)
+
+    def test_value_past_the_end_is_not_written(self):
+        data = chain(ALL_OFF, ("AwacsViewFilter",)) + b"  AwacsViewFilter"
+        self.write("m.mis", data)
+        status, _, err = self.run_cli("set", "immortal=on", "m.mis")
+        self.assertEqual(status, 0, err)
+        after = self.read("m.mis")
+        self.assertEqual(len(after), len(data))
+        self.assertEqual(after, data.replace(b"Immortal =0", b"Immortal =1"))
+
+
 if __name__ == "__main__":
     main()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,9 +19,9 @@ struct CollectedScan {
 // Runs the scan to its end and keeps every hit, for comparing with the plain scanner. Only tests
 // do this: the files they scan are small.
 CollectedScan CollectHits(ChainScanner& scanner, ByteFile& file);
-// The same over views of the file of at most `view_size` bytes.
-CollectedScan CollectMappedHits(ChainScanner& scanner, ByteFile& file, std::size_t view_size);
-// The same, read ahead of the chain.
-CollectedScan CollectAheadHits(ChainScanner& scanner, ByteFile& file, ChainScanner::Ahead ahead);
+
+// Hands the bytes to a chain step in pieces of the given lengths in turn (the last length again
+// for the rest), and keeps every hit.
+std::vector<ChainHit> CollectStepHits(std::string_view bytes, std::span<const std::size_t> pieces);
 
 }  // namespace kevo::test

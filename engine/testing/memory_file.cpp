@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <utility>
 
 namespace kevo::test {
@@ -23,37 +22,21 @@ bool MemoryFile::Strikes(Fault kind, int calls_before) const {
     return fault_ == kind && calls_before >= calls_before_fault_;
 }
 
-bool MemoryFile::ChangePending() const {
-    const std::lock_guard lock(mutex_);
-    return change_.has_value();
-}
-
-int MemoryFile::reads() const {
-    const std::lock_guard lock(mutex_);
-    return reads_;
-}
-
-int MemoryFile::views() const {
-    const std::lock_guard lock(mutex_);
-    return views_;
-}
-
-void MemoryFile::ChangeAfterReads(int reads, std::string bytes) {
-    const std::lock_guard lock(mutex_);
-    change_after_reads_ = reads;
+void MemoryFile::ChangeAfterCalls(int calls, std::string bytes) {
+    change_after_calls_ = calls_ + calls;
     change_ = std::move(bytes);
 }
 
-void MemoryFile::ChangeIfDue() {
-    if (change_ && reads_ + views_ >= change_after_reads_) {
+void MemoryFile::Call() {
+    if (change_ && calls_ >= change_after_calls_) {
         bytes_ = *std::move(change_);
         change_.reset();
     }
+    ++calls_;
 }
 
 IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
-    const std::lock_guard lock(mutex_);
-    ChangeIfDue();
+    Call();
     if (Strikes(Fault::ReadError, reads_++)) {
         return {0, InjectedError()};
     }
@@ -66,31 +49,7 @@ IoResult MemoryFile::ReadAt(std::uint64_t offset, std::span<char> into) {
     return {count, {}};
 }
 
-IoResult MemoryFile::WriteAt(std::uint64_t offset, std::span<const char> bytes) {
-    const std::lock_guard lock(mutex_);
-    ChangeIfDue();
-    const int writes_before = writes_++;
-    const bool fails = Strikes(Fault::WriteError, writes_before);
-    const std::size_t count = fails                                       ? 0
-                              : Strikes(Fault::ShortWrite, writes_before) ? bytes.size() / 2
-                                                                          : bytes.size();
-    if (logging_) {
-        write_log_.push_back({offset, count});
-    }
-    if (fails) {
-        return {0, InjectedError()};
-    }
-    if (bytes_.size() < offset + count) {
-        bytes_.resize(offset + count, '\0');
-    }
-    std::memcpy(bytes_.data() + offset, bytes.data(), count);
-    synced_ = false;
-    return {count, {}};
-}
-
 SizeResult MemoryFile::Size() {
-    const std::lock_guard lock(mutex_);
-    ChangeIfDue();
     if (Strikes(Fault::SizeError, sizes_++)) {
         return {0, InjectedError()};
     }
@@ -98,7 +57,6 @@ SizeResult MemoryFile::Size() {
 }
 
 std::error_code MemoryFile::Sync() {
-    const std::lock_guard lock(mutex_);
     if (Strikes(Fault::SyncError, syncs_++)) {
         return InjectedError();
     }
@@ -107,7 +65,6 @@ std::error_code MemoryFile::Sync() {
 }
 
 std::error_code MemoryFile::Close() {
-    const std::lock_guard lock(mutex_);
     closed_ = true;
     if (Strikes(Fault::CloseError, closes_++)) {
         return InjectedError();
@@ -115,36 +72,60 @@ std::error_code MemoryFile::Close() {
     return {};
 }
 
+// Stores into the file's own bytes, as a shared mapping does; a byte past the file's current end
+// is lost, as the system's mapping loses a page past it.
 class MemoryFile::MemoryView final : public FileView {
 public:
     MemoryView(MemoryFile& file, std::uint64_t offset, std::size_t length)
-        : file_(file), end_(offset + length), bytes_(length, '\0') {
-        if (offset < file.bytes_.size()) {
-            file.bytes_.copy(bytes_.data(), length, static_cast<std::size_t>(offset));
+        : file_(file), offset_(offset), length_(length) {}
+
+    std::span<const char> Bytes() const override {
+        const std::size_t held = Held();
+        return {file_.bytes_.data() + (held == 0 ? 0 : offset_), held};
+    }
+
+    bool CompareAndSet(std::size_t at, char expected, char desired) override {
+        file_.Call();
+        const std::uint64_t offset = offset_ + at;
+        if (offset >= file_.bytes_.size()) {
+            lost_ = true;
+            return false;
         }
+        if (file_.bytes_[offset] != expected) {
+            return false;
+        }
+        file_.bytes_[offset] = desired;
+        file_.stores_.push_back(offset);
+        file_.synced_ = false;
+        return true;
     }
 
-    std::span<const char> Bytes() const override { return bytes_; }
-
-    bool Lost() const override {
-        const std::lock_guard lock(file_.mutex_);
-        file_.ChangeIfDue();
-        return file_.bytes_.size() < end_;
+    std::error_code Flush() override {
+        return file_.Strikes(Fault::FlushError, file_.flushes_++) ? InjectedError()
+                                                                  : std::error_code{};
     }
+
+    bool Lost() const override { return lost_ || file_.bytes_.size() < offset_ + length_; }
 
 private:
+    std::size_t Held() const {
+        return offset_ >= file_.bytes_.size()
+                   ? 0
+                   : std::min<std::size_t>(length_, file_.bytes_.size() - offset_);
+    }
+
     MemoryFile& file_;
-    std::uint64_t end_;
-    std::string bytes_;
+    std::uint64_t offset_;
+    std::size_t length_;
+    bool lost_ = false;
 };
 
 ViewResult MemoryFile::View(std::uint64_t offset, std::size_t length) {
-    const std::lock_guard lock(mutex_);
-    ChangeIfDue();
+    Call();
     if (Strikes(Fault::ViewError, views_++)) {
         return {nullptr, InjectedError()};
     }
-    if (view_alignment_ == 0 || offset % view_alignment_ != 0 || length == 0) {
+    if (offset % view_alignment_ != 0 || length == 0 || offset + length > bytes_.size()) {
         return {nullptr, std::make_error_code(std::errc::invalid_argument)};
     }
     return {std::make_unique<MemoryView>(*this, offset, length), {}};

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,60 +12,47 @@
 
 namespace kevo::test {
 
-// A file held in memory that behaves like a regular file (a write past the end grows it with zero
-// bytes), can fail one kind of call on cue, can be changed by "another program" part way, and can
-// be mapped in views once asked to. Its calls may come from several threads at once, as the load
-// pass reads ahead on workers; each call sees the file as it is between two others.
+// A file held in memory that behaves like a regular file mapped by the system (a view stores into
+// the file's own bytes, and a byte past the file's current end is lost), can fail one kind of call
+// on cue, and can be changed by "another program" part way.
 class MemoryFile final : public ByteFile {
 public:
     enum class Fault {
         None,
         ReadError,
-        WriteError,
-        ShortWrite,
         SizeError,
         SyncError,
         CloseError,
         ViewError,
-    };
-
-    struct Write {
-        std::uint64_t offset;
-        std::size_t size;
-        bool operator==(const Write&) const = default;
+        FlushError,
     };
 
     // The fault strikes the call of its kind that follows `calls_before_fault` good ones, and
     // every one after it.
     explicit MemoryFile(std::string bytes, Fault fault = Fault::None, int calls_before_fault = 0);
 
-    // Once `reads` reads have been answered (views made count as reads), the next call finds the
-    // file holding `bytes` instead, as if another program had written it in between.
-    void ChangeAfterReads(int reads, std::string bytes);
-    // From now on the file can be mapped, in views that start at multiples of `alignment`. A view
-    // holds the bytes as they were when it was made, and is lost once the file is shorter than the
-    // view's end: the scan then reads zeros there, as it would from the system's mapping.
-    void AllowViews(std::size_t alignment) { view_alignment_ = alignment; }
+    // Once `calls` reads, views and stores have been made, the next call finds the file holding
+    // `bytes` instead, as if another program had written it in between.
+    void ChangeAfterCalls(int calls, std::string bytes);
     // Whether a change asked for has happened yet.
-    bool ChangePending() const;
+    bool ChangePending() const { return change_.has_value(); }
+    // From now on the path names another file, as after a fresh copy was renamed over it.
+    void Replace() { at_its_path_ = false; }
+    // Views start at multiples of this many bytes (64 unless told).
+    void SetViewAlignment(std::size_t alignment) { view_alignment_ = alignment; }
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override;
-    IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override;
     SizeResult Size() override;
     std::error_code Sync() override;
+    bool StillAtItsPath() override { return at_its_path_; }
     std::error_code Close() override;
     std::size_t ViewAlignment() const override { return view_alignment_; }
     ViewResult View(std::uint64_t offset, std::size_t length) override;
 
-    // What these report is only sure once no other thread calls the file.
     const std::string& bytes() const { return bytes_; }
-    int reads() const;
-    int views() const;
-    int writes() const { return writes_; }
-    // Once asked for, every write from then on, in order, with the bytes it moved. Off unless
-    // asked, as it takes heap for each write.
-    void LogWrites() { logging_ = true; }
-    const std::vector<Write>& write_log() const { return write_log_; }
+    int reads() const { return reads_; }
+    // Every byte stored through a view, by offset, in order.
+    const std::vector<std::uint64_t>& stores() const { return stores_; }
     bool synced() const { return synced_; }
     bool closed() const { return closed_; }
 
@@ -75,25 +61,25 @@ private:
 
     // Whether the fault strikes a call of this kind, given how many such calls came before it.
     bool Strikes(Fault kind, int calls_before) const;
-    // Lets the outside change happen, if its time has come; with the lock held.
-    void ChangeIfDue();
+    // Counts a call, and lets the outside change happen first if its time has come.
+    void Call();
 
-    mutable std::mutex mutex_;
     std::string bytes_;
     Fault fault_;
     int calls_before_fault_;
-    int change_after_reads_ = 0;
+    int calls_ = 0;
+    int change_after_calls_ = 0;
     std::optional<std::string> change_;
+    bool at_its_path_ = true;
+    std::size_t view_alignment_ = 64;
     int reads_ = 0;
-    int writes_ = 0;
-    std::size_t view_alignment_ = 0;
-    int views_ = 0;
-    bool logging_ = false;
-    std::vector<Write> write_log_;
     int sizes_ = 0;
     int syncs_ = 0;
     int closes_ = 0;
-    bool synced_ = false;
+    int views_ = 0;
+    int flushes_ = 0;
+    std::vector<std::uint64_t> stores_;
+    bool synced_ = true;
     bool closed_ = false;
 };
 

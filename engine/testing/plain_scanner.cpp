@@ -47,9 +47,9 @@ std::map<std::uint64_t, char> PlainSaveDigits(const std::vector<ChainHit>& hits,
                                               const OptionState& state) {
     std::map<std::uint64_t, char> digits;
     for (const ChainHit& hit : hits) {
-        if (hit.value && IsAsciiDigit(*hit.value)) {
-            digits[hit.value_position - 1] =
-                EncodeValue(OptionKeys[static_cast<std::size_t>(hit.key)], state);
+        const OptionKey& key = OptionKeys[static_cast<std::size_t>(hit.key)];
+        if (hit.value && IsValueFor(key, *hit.value)) {
+            digits[hit.value_position - 1] = EncodeValue(key, state);
         }
     }
     return digits;

@@ -18,8 +18,8 @@ std::vector<ChainHit> PlainScan(std::string_view bytes);
 // The load done the obvious way: every hit's value decoded into the cells in file order.
 void PlainLoad(const std::vector<ChainHit>& hits, OptionState& state);
 
-// The save done the obvious way: the byte offset of every value of the hits that is a digit, with
-// the digit its key's cells encode. A value that is no digit is never written.
+// The save done the obvious way: the byte offset of every value of the hits that is a value its
+// key can take, with the digit its key's cells encode. Any other byte is never written.
 std::map<std::uint64_t, char> PlainSaveDigits(const std::vector<ChainHit>& hits,
                                               const OptionState& state);
 

@@ -11,7 +11,6 @@
 
 #include "engine/chain_scanner.h"
 #include "engine/option_table.h"
-#include "engine/read_ahead.h"
 #include "engine/testing/collect_hits.h"
 #include "engine/testing/memory_file.h"
 #include "engine/testing/plain_scanner.h"
@@ -61,48 +60,14 @@ std::vector<ChainHit> FastScan(std::string_view bytes, std::size_t chunk_size,
     return std::move(scan.hits);
 }
 
-// How a file is mapped: where views may start, and how large they are asked to be. The scan
-// rounds a view up to reach past the one before, so the smallest views are barely longer than
-// the bytes the scan keeps between stretches and put every kind of key and value across a view's
-// end somewhere; alignments that are no power of two show the rounding.
-struct ViewShape {
-    std::size_t alignment;
-    std::size_t view_size;
-};
+// How the bytes reach the chain step, in pieces of these lengths in turn, the last one again for
+// the rest: steady and uneven pieces put every kind of key and value across a piece's end and make
+// the chain's width change between pieces; a piece of no bytes now and then must change nothing.
+const std::vector<std::size_t> kPieceShapes[] = {
+    {1}, {2, 0, 5}, {3, 1, 17, 64}, {20, 0, 0, 1, 63}, {65, 1}};
 
-const ViewShape kViewShapes[] = {
-    {1, 1}, {3, 100}, {16, 128}, {64, 256}, {4096, ChainScanner::kDefaultViewSize}};
-
-// The chunk the scanner reads with where it cannot map: small, so that a straddle there shows too.
-constexpr std::size_t kFallbackChunk = 7;
-
-std::vector<ChainHit> MappedScan(std::string_view bytes, ViewShape shape, SearchMethod method) {
-    MemoryFile file{std::string(bytes)};
-    file.AllowViews(shape.alignment);
-    ChainScanner scanner(kFallbackChunk, method);
-    test::CollectedScan scan = test::CollectMappedHits(scanner, file, shape.view_size);
-    EXPECT_FALSE(scan.error);
-    EXPECT_EQ(file.views() > 0, !bytes.empty()) << "a file with bytes is scanned through views";
-    return std::move(scan.hits);
-}
-
-// How the scan reads ahead: segments of one byte or a few put every kind of key and value across
-// a segment's end and make the chain's width change within a segment, and larger ones let the
-// workers' searches serve several keys of one width in a row.
-const ChainScanner::Ahead kAheadShapes[] = {
-    {1, 1}, {3, 2}, {16, 4}, {100, 3}, {ChainScanner::kDefaultChunkSize, 4}};
-
-std::vector<ChainHit> AheadScan(std::string_view bytes, ChainScanner::Ahead ahead,
-                                SearchMethod method) {
-    MemoryFile file{std::string(bytes)};
-    ChainScanner scanner(kFallbackChunk, method);
-    test::CollectedScan scan = test::CollectAheadHits(scanner, file, ahead);
-    EXPECT_FALSE(scan.error);
-    return std::move(scan.hits);
-}
-
-// Checks the fast scanner against the plain one for every method, chunk size, view shape and way
-// of reading ahead.
+// Checks the fast scanner against the plain one for every method and chunk size, and the chain
+// step alone for every way of handing it the bytes.
 void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
     const std::vector<ChainHit> plain = PlainScan(bytes);
     for (SearchMethod method : SupportedMethods()) {
@@ -110,16 +75,10 @@ void ExpectSameAsPlain(std::string_view bytes, const std::string& what) {
             ASSERT_EQ(FastScan(bytes, chunk, method), plain)
                 << what << ", " << MethodName(method) << ", chunk " << chunk;
         }
-        for (const ViewShape& shape : kViewShapes) {
-            ASSERT_EQ(MappedScan(bytes, shape, method), plain)
-                << what << ", " << MethodName(method) << ", views aligned to " << shape.alignment
-                << " of " << shape.view_size << " bytes";
-        }
-        for (const ChainScanner::Ahead& ahead : kAheadShapes) {
-            ASSERT_EQ(AheadScan(bytes, ahead, method), plain)
-                << what << ", " << MethodName(method) << ", segments of " << ahead.segment_size
-                << " bytes, " << ahead.threads << " threads";
-        }
+    }
+    for (const std::vector<std::size_t>& pieces : kPieceShapes) {
+        ASSERT_EQ(test::CollectStepHits(bytes, pieces), plain)
+            << what << ", pieces from " << pieces.front() << " bytes";
     }
 }
 
@@ -310,154 +269,6 @@ const PropertyRow kPropertyRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Generated, ScanPropertyTest, ::testing::ValuesIn(kPropertyRows),
                          test::RowName());
-
-// A view that cannot be mapped leaves the rest of the file to the chunk reader, which takes the
-// bytes still to keep from the last view and meets the same keys.
-TEST(MappedScanTest, ViewFailingToMapHandsTheRestToTheChunkReader) {
-    constexpr int kFiles = 100;
-    constexpr std::size_t kMaxSize = 3000;
-    for (int n = 0; n < kFiles; ++n) {
-        const std::string bytes =
-            FileGenerator(n).Make(static_cast<std::size_t>(n + 1) * kMaxSize / kFiles);
-        const std::vector<ChainHit> plain = PlainScan(bytes);
-        for (const int good_views : {0, 1, 2, 5}) {
-            for (std::size_t chunk :
-                 {std::size_t{1}, kFallbackChunk, ChainScanner::kDefaultChunkSize}) {
-                MemoryFile file(bytes, MemoryFile::Fault::ViewError, good_views);
-                file.AllowViews(16);
-                ChainScanner scanner(chunk);
-                const test::CollectedScan scan = test::CollectMappedHits(scanner, file, 128);
-                ASSERT_FALSE(scan.error);
-                ASSERT_EQ(scan.hits, plain)
-                    << "file " << n << ", " << good_views << " views, chunk " << chunk;
-            }
-        }
-    }
-}
-
-// A file whose chain's last key comes at the very end, so that a scan runs through the whole file.
-std::string ChainEndingAtTheEnd() {
-    return test::FullChain("111111111111117", {"AwacsViewFilter"}) + std::string(4000, '.') + "\n" +
-           Entry("AwacsViewFilter", '7') + "\n";
-}
-
-// A file another program cut short to `cut_to` bytes somewhere in a scan of it: a scan the cut did
-// not reach meets what the plain scan meets, one after a cut before the scan took the file's length
-// meets what the shorter file holds, and one the cut caught part way ends with the reason and hands
-// on a strict beginning of the whole file's hits. Returns whether the cut caught the scan part way.
-bool ExpectCutShortOutcome(const MemoryFile& file, const test::CollectedScan& scan,
-                           const std::string& bytes, std::size_t cut_to, const std::string& what) {
-    const std::vector<ChainHit> plain = PlainScan(bytes);
-    if (file.ChangePending()) {
-        EXPECT_FALSE(scan.error) << what;
-        EXPECT_EQ(scan.hits, plain) << what;
-        return false;
-    }
-    if (!scan.error) {
-        EXPECT_EQ(scan.hits, PlainScan(bytes.substr(0, cut_to))) << what;
-        return false;
-    }
-    EXPECT_EQ(scan.error, FileCutShortError()) << what;
-    EXPECT_LE(scan.hits.size(), plain.size()) << what;
-    if (scan.hits.size() <= plain.size()) {
-        EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin())) << what;
-    }
-    EXPECT_LT(scan.hits.size(), plain.size()) << what;
-    return true;
-}
-
-// Another program cuts the file short while it is scanned through views: the scan ends with the
-// reason, and hands on no hit once the view it was read from reaches past the new end, so what it
-// handed on is what the whole file begins with, and never all of it. A cut before the scan took the
-// file's length only makes the file shorter, and one after the scan changes nothing.
-TEST(MappedScanTest, FileCutShortEndsTheScanWithoutAHitFromBeyondTheCut) {
-    const std::string bytes = ChainEndingAtTheEnd();
-    int cut_during_the_scan = 0;
-    for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
-        for (int views_before : {0, 1, 3, 10, 100}) {
-            MemoryFile file(bytes);
-            file.AllowViews(64);
-            file.ChangeAfterReads(views_before, bytes.substr(0, cut_to));
-            ChainScanner scanner(kFallbackChunk);
-            const test::CollectedScan scan = test::CollectMappedHits(scanner, file, 256);
-            const std::string what =
-                "cut to " + std::to_string(cut_to) + " after " + std::to_string(views_before);
-            cut_during_the_scan += ExpectCutShortOutcome(file, scan, bytes, cut_to, what) ? 1 : 0;
-        }
-    }
-    EXPECT_GE(cut_during_the_scan, 6);
-}
-
-// A segment read ahead keeps only so many of the keys it holds: with more, the chain step meets the
-// rest itself, and where the chain needs another width there, it searches with that.
-TEST(AheadScanTest, SegmentsDenseWithKeysMeetWhatThePlainScanMeets) {
-    for (const std::uint64_t entries :
-         {ReadAhead::kMostKeysFound / 2, 3 * ReadAhead::kMostKeysFound}) {
-        const std::string bytes = test::ChainToPadLock('1') +
-                                  test::PadLocks(std::string(entries, '0')) + "\n" +
-                                  Entry("MiniHUD", '1') + "\n" + Entry("AwacsViewFilter", '5');
-        const std::vector<ChainHit> plain = PlainScan(bytes);
-        ASSERT_GT(plain.size(), entries);
-        for (const std::size_t segment : {std::size_t{4096}, std::size_t{1} << 16}) {
-            for (SearchMethod method : SupportedMethods()) {
-                ASSERT_EQ(AheadScan(bytes, {segment, 3}, method), plain)
-                    << entries << " entries, segments of " << segment << ", " << MethodName(method);
-            }
-        }
-    }
-}
-
-// Another program cuts the file short while it is read ahead: the scan ends with the reason. The
-// hits it handed on come from the file as it was, and never are all of them; a cut before the scan
-// took the file's length only makes the file shorter, and one after the scan changes nothing.
-TEST(AheadScanTest, FileCutShortEndsTheScanWithTheReason) {
-    const std::string bytes = ChainEndingAtTheEnd();
-    int cut_during_the_scan = 0;
-    for (const std::size_t cut_to : {std::size_t{0}, std::size_t{100}, bytes.size() / 2}) {
-        for (const int reads_before : {0, 1, 3, 10, 100}) {
-            for (const int threads : {1, 3}) {
-                MemoryFile file(bytes);
-                file.ChangeAfterReads(reads_before, bytes.substr(0, cut_to));
-                ChainScanner scanner(kFallbackChunk);
-                const test::CollectedScan scan =
-                    test::CollectAheadHits(scanner, file, {64, threads});
-                const std::string what = "cut to " + std::to_string(cut_to) + " after " +
-                                         std::to_string(reads_before) + ", " +
-                                         std::to_string(threads) + " threads";
-                cut_during_the_scan +=
-                    ExpectCutShortOutcome(file, scan, bytes, cut_to, what) ? 1 : 0;
-            }
-        }
-    }
-    EXPECT_GE(cut_during_the_scan, 12);
-}
-
-// A read that fails ahead of the chain ends the scan with it, once the chain gets there.
-TEST(AheadScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {
-    const std::string bytes = test::FullChain("111111111111111");
-    constexpr std::size_t kSegment = 64;
-    std::vector<ChainHit> before_the_error;
-    for (const ChainHit& hit : PlainScan(bytes)) {
-        if (hit.value_position <= kSegment) {
-            before_the_error.push_back(hit);
-        }
-    }
-    ASSERT_FALSE(before_the_error.empty());
-    for (const int threads : {1, 2, 4}) {
-        MemoryFile file(bytes, MemoryFile::Fault::ReadError, 1);
-        ChainScanner scanner(kFallbackChunk);
-        const test::CollectedScan scan = test::CollectAheadHits(scanner, file, {kSegment, threads});
-        EXPECT_EQ(scan.error, std::make_error_code(std::errc::io_error)) << threads << " threads";
-        // One worker reads the segments in order, so the first one is the read that succeeded;
-        // among several, the first read may be of a later segment.
-        if (threads == 1) {
-            EXPECT_EQ(scan.hits, before_the_error);
-        } else {
-            EXPECT_TRUE(scan.hits.empty() || scan.hits == before_the_error)
-                << threads << " threads";
-        }
-    }
-}
 
 TEST(ScanTest, ReadErrorEndsTheScanAfterTheHitsBeforeIt) {
     const std::string bytes = test::FullChain("111111111111111");

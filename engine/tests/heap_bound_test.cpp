@@ -28,26 +28,22 @@ using test::PadLocks;
 using test::PeakHeapOf;
 using test::TempFolder;
 
-// Far more than the ring of segments that the load reads ahead into, the chunk buffer and the key
-// finders; far less than the large file's hits kept in a list (over 23 MiB).
-constexpr std::size_t kHeapBound = std::size_t{6} << 20;
+// Far more than the chunk buffer and the key finders; far less than the large file's hits kept in
+// a list (over 23 MiB).
+constexpr std::size_t kHeapBound = std::size_t{1} << 20;
 // The keys of the chain's head, from "Immortal" to "AircraftSwitching".
 constexpr std::uint64_t kHeadKeys = 12;
 
-// Segments read ahead, and the workers that read them.
-constexpr std::size_t kSegmentSize = 4096;
-constexpr int kThreads = 4;
-
-// "PadLock" entries after the head: the small file is 300 kB, more than one segment that the load
-// reads ahead, and the large file is 10 MB.
+// "PadLock" entries after the head: the small file is 300 kB, more than one chunk, and the large
+// file is 10 MB.
 constexpr std::uint64_t kSmallEntries = 30000;
 constexpr std::uint64_t kLargeEntries = 1000000;
 
 struct Peaks {
     std::size_t scan;
     std::size_t load;
-    std::size_t load_read_ahead;
     std::size_t save;
+    double record_bytes_per_key;  // what a load that keeps its record adds per key met
 };
 
 // Scans, loads and saves a file of that many "PadLock" entries after the head, checks what each
@@ -82,29 +78,25 @@ Peaks RunPasses(std::uint64_t entries) {
     EXPECT_EQ(load.HitCount(), kHeadKeys + entries);
     EXPECT_EQ(test::CellText(state), "11110001 111111110");
 
-    // The same load of the file on the disk, read ahead by worker threads in segments small
-    // enough that the small file takes several too.
-    TempFolder folder;
-    const OpenedFile opened =
-        RandomAccessFile::Open(folder.Write("repeated.mis", ones), AccessMode::Read);
-    EXPECT_TRUE(opened.file);
-    OptionState ahead_state;
-    PassResult ahead;
-    peaks.load_read_ahead = PeakHeapOf([&] {
-        ahead = ReadOptions(*opened.file, ahead_state, ChainScanner::kDefaultChunkSize,
-                            {kSegmentSize, kThreads});
-    });
-    EXPECT_TRUE(ahead.ok());
-    EXPECT_EQ(ahead.times_met, load.times_met);
-    EXPECT_EQ(test::CellText(ahead_state), test::CellText(state));
+    // The load that keeps what it read for a save: a few bytes more per key met.
+    OptionState recorded_state;
+    LoadRecord record;
+    std::size_t recorded_peak =
+        PeakHeapOf([&] { EXPECT_TRUE(ReadOptions(loaded, recorded_state, &record).ok()); });
+    EXPECT_EQ(record.HitCount(), kHeadKeys + entries);
+    peaks.record_bytes_per_key =
+        static_cast<double>(recorded_peak) / static_cast<double>(record.HitCount());
 
     test::SetCells(state, "00000000 000000000");
-    MemoryFile saved(ones);
+    // The save writes through views of a real file, which take no heap.
+    TempFolder folder;
+    const auto saved = folder.Write("repeated.mis", ones);
     PassResult save;
-    peaks.save = PeakHeapOf([&] { save = WriteOptions(saved, state); });
+    peaks.save = PeakHeapOf([&] { save = WriteOptions(saved, state, record); });
     EXPECT_TRUE(save.ok());
     EXPECT_EQ(save.values_used[padlock], entries);
-    EXPECT_TRUE(saved.bytes() == zeros) << "the saved file differs from the expected one";
+    EXPECT_TRUE(TempFolder::ReadBytes(saved) == zeros)
+        << "the saved file differs from the expected one";
     return peaks;
 }
 
@@ -113,13 +105,16 @@ TEST(HeapBoundTest, PassesOverAFileOfRepeatedKeysTakeTheSameHeapAsOverASmallOne)
     const Peaks large = RunPasses(kLargeEntries);
     for (const auto& [name, small_peak, large_peak] :
          {std::tuple{"scan", small.scan, large.scan}, std::tuple{"load", small.load, large.load},
-          std::tuple{"load read ahead", small.load_read_ahead, large.load_read_ahead},
           std::tuple{"save", small.save, large.save}}) {
         EXPECT_EQ(large_peak, small_peak) << name;
         EXPECT_LT(large_peak, kHeapBound) << name;
         EXPECT_GT(large_peak, 0u) << name << ": the heap was not counted";
         RecordProperty(std::string(name) + " peak heap bytes", std::to_string(large_peak));
     }
+    // A key every ten bytes: the record of the large file's load keeps three bytes a key, and
+    // while it grows by doubling it holds its old room and the new one for a moment.
+    EXPECT_LE(large.record_bytes_per_key, 9.0);
+    RecordProperty("record bytes per key", std::to_string(large.record_bytes_per_key));
 }
 
 }  // namespace

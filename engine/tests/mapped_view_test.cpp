@@ -1,5 +1,5 @@
-// Scans and loads through views the system maps, on real files: keys across the ends of views,
-// and files that a second thread cuts short part way through.
+// Views the system maps for the save's writes, and loads, on real files that a second thread or
+// another program cuts short part way through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,21 +56,10 @@ constexpr bool kCutWhileMapped = false;
 constexpr bool kCutWhileMapped = true;
 #endif
 
-// Views as small as the system allows: two alignments, the second shared with the next view.
-std::size_t SmallestViews() {
-    return 2 * SystemViewAlignment();
-}
-
-std::unique_ptr<RandomAccessFile> OpenForReading(const std::filesystem::path& path) {
-    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
+std::unique_ptr<RandomAccessFile> OpenAs(const std::filesystem::path& path, AccessMode mode) {
+    OpenedFile opened = RandomAccessFile::Open(path, mode);
     EXPECT_TRUE(opened.file) << opened.error.message();
     return std::move(opened.file);
-}
-
-test::CollectedScan ScanThroughViews(const std::filesystem::path& path, std::size_t view_size) {
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
-    ChainScanner scanner;
-    return test::CollectMappedHits(scanner, *file, view_size);
 }
 
 // Shortens the file from a second thread, as another program would; returns whether the system
@@ -81,15 +70,16 @@ bool CutShortFromAnotherThread(const std::filesystem::path& path, std::uint64_t 
     return !error;
 }
 
-// A view of a file that a second thread cuts short: reading it on does not end the program. The
+// A view of a file that a second thread cuts short: using it on does not end the program. The
 // pages past the new end read as zeros and the view tells it lost them; the page the file keeps
-// still holds its bytes.
+// still holds its bytes, and a compare-and-set past the new end stores nothing and never grows the
+// file.
 TEST(SystemViewTest, ViewOfAFileCutShortReadsZerosWhereItLostItsPages) {
     TempFolder folder;
     const std::size_t page = SystemViewAlignment();
     const std::string bytes(3 * page, 'k');
     const auto path = folder.Write("viewed.mis", bytes);
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::ReadWrite);
     const ViewResult mapped = file->View(0, bytes.size());
     ASSERT_TRUE(mapped.view) << mapped.error.message();
     const std::span<const char> view = mapped.view->Bytes();
@@ -102,41 +92,30 @@ TEST(SystemViewTest, ViewOfAFileCutShortReadsZerosWhereItLostItsPages) {
     EXPECT_EQ(mapped.view->Lost(), cut);
     EXPECT_EQ(read_after_the_cut,
               cut ? bytes.substr(0, page) + std::string(2 * page, '\0') : bytes);
-}
-
-TEST(SystemViewTest, KeyAcrossTheEndOfAViewIsMetAtEveryOffset) {
-    TempFolder folder;
-    const std::string chain = test::FullChain("111111111111111");
-    const std::size_t first_view_end = SmallestViews();
-    for (std::size_t before = 0; before <= kMaxKeyLength + kValueOffset + 1; ++before) {
-        // The chain crosses the end of the first view at each offset, and goes on into a third.
-        const std::string bytes =
-            std::string(first_view_end - before, '.') + chain + std::string(first_view_end, '.');
-        const auto path = folder.Write("straddle.mis", bytes);
-        const test::CollectedScan scan = ScanThroughViews(path, SmallestViews());
-        ASSERT_FALSE(scan.error) << scan.error.message();
-        ASSERT_EQ(scan.hits, PlainScan(bytes)) << before << " bytes before the end of the view";
+    EXPECT_EQ(mapped.view->CompareAndSet(2 * page, 'k', '1'), !cut);
+    EXPECT_TRUE(mapped.view->CompareAndSet(1, 'k', '2'));
+    EXPECT_FALSE(mapped.view->CompareAndSet(2, 'x', '3')) << "the byte holds no x";
+    EXPECT_FALSE(mapped.view->Flush());
+    EXPECT_EQ(std::filesystem::file_size(path), cut ? page : bytes.size());
+    std::string expected = cut ? bytes.substr(0, page) : bytes;
+    expected[1] = '2';
+    if (!cut) {
+        expected[2 * page] = '1';
     }
+    EXPECT_EQ(TempFolder::ReadBytes(path), expected);
 }
 
-TEST(SystemViewTest, GeneratedFilesOfManyViewsMeetWhatThePlainScanMeets) {
+TEST(SystemViewTest, ReadOnlyFileMapsNoView) {
     TempFolder folder;
-    constexpr int kFiles = 20;
-    for (int n = 0; n < kFiles; ++n) {
-        const std::size_t size = SmallestViews() * static_cast<std::size_t>(1 + n % 7) + 33 * n;
-        const std::string bytes = test::FileGenerator(7000 + n).Make(size);
-        const auto path = folder.Write("generated.mis", bytes);
-        for (const std::size_t view_size : {SmallestViews(), ChainScanner::kDefaultViewSize}) {
-            const test::CollectedScan scan = ScanThroughViews(path, view_size);
-            ASSERT_FALSE(scan.error) << scan.error.message();
-            ASSERT_EQ(scan.hits, PlainScan(bytes)) << "file " << n << ", views of " << view_size;
-        }
-    }
+    const auto path = folder.Write("read.mis", std::string(SystemViewAlignment(), 'k'));
+    const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::Read);
+    const ViewResult mapped = file->View(0, SystemViewAlignment());
+    EXPECT_FALSE(mapped.view);
+    EXPECT_TRUE(mapped.error);
 }
 
-// The chain's head, a stretch of several views without a key, then the chain's last key: a load
-// that reads it all sets every cell, and it is cut short, if at all, while the scan is in the
-// stretch.
+// The chain's head, a long stretch without a key, then the chain's last key: a load that reads it
+// all sets every cell, and it is cut short, if at all, while the scan is in the stretch.
 std::string HeadStretchTail(std::size_t stretch) {
     return test::FullChain("111111111111117", {"AwacsViewFilter"}) + std::string(stretch, '.') +
            "\n" + Entry("AwacsViewFilter", '7') + "\n";
@@ -148,61 +127,12 @@ struct CutRow {
 };
 
 const CutRow kCutRows[] = {
-    {"ToNothing", 0},      // the view being read loses every page
-    {"ToHalf", 500},       // the views still to come lie past the end
-    {"ToAlmostAll", 999},  // only the last view loses pages
+    {"ToNothing", 0},      // every chunk still to come is gone
+    {"ToHalf", 500},       // the chunks still to come lie past the end
+    {"ToAlmostAll", 999},  // only the last chunk loses bytes
 };
 
 class CutShortTest : public ::testing::TestWithParam<CutRow> {};
-
-struct CutScan {
-    test::CollectedScan scan;
-    bool cut;  // whether the system let the file be cut
-};
-
-// Scans the file through the smallest views, and at the first key met has `cut_short` cut it
-// short to `cut_to` bytes; the scan then reads on into pages that may be gone.
-template <typename CutShort>
-CutScan ScanCutAtTheFirstKey(const std::filesystem::path& path, std::uint64_t cut_to,
-                             CutShort cut_short) {
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
-    ChainScanner scanner;
-    CutScan result{{}, false};
-    result.scan.error = scanner.ScanMapped(*file, SmallestViews(), [&](const ChainHit& hit) {
-        if (result.scan.hits.empty()) {
-            result.cut = cut_short(path, cut_to);
-        }
-        result.scan.hits.push_back(hit);
-        return true;
-    });
-    return result;
-}
-
-// At the first key met, a second thread cuts the file short. The scan must end with the reason
-// instead of ending the program, having handed on only the keys before the loss.
-TEST_P(CutShortTest, ScanEndsWithTheReasonAndNoHitFromTheLostPages) {
-    TempFolder folder;
-    const std::string bytes = HeadStretchTail(8 * SmallestViews());
-    const auto path = folder.Write("cut.trk", bytes);
-    const std::vector<ChainHit> plain = PlainScan(bytes);
-    const std::uint64_t cut_to = bytes.size() * GetParam().cut_to / 1000;
-
-    const auto [scan, cut] = ScanCutAtTheFirstKey(path, cut_to, CutShortFromAnotherThread);
-
-    EXPECT_EQ(cut, kCutWhileMapped);
-    if (!cut) {
-        EXPECT_FALSE(scan.error);
-        EXPECT_EQ(scan.hits, plain);
-        return;
-    }
-    EXPECT_EQ(scan.error, FileCutShortError()) << scan.error.message();
-    ASSERT_LT(scan.hits.size(), plain.size());
-    EXPECT_TRUE(std::equal(scan.hits.begin(), scan.hits.end(), plain.begin()));
-    // Every key after the first was read after the cut, so it lies within what is left.
-    for (std::size_t i = 1; i < scan.hits.size(); ++i) {
-        EXPECT_LE(scan.hits[i].value_position, cut_to);
-    }
-}
 
 #ifdef _WIN32
 
@@ -247,21 +177,23 @@ bool CutShortByALinuxProgram(const std::filesystem::path& path, std::uint64_t si
     return false;
 }
 
-TEST(CutShortTest, UnderWineAViewThatLosesItsPagesEndsTheScanWithTheReason) {
+TEST(CutShortTest, UnderWineAViewThatLosesItsPagesStoresNothing) {
     if (WineUnixFileName() == nullptr) {
         GTEST_SKIP() << "not under wine: on Windows itself no program can cut short a file while "
                         "a view of it is mapped";
     }
     TempFolder folder;
-    const std::string bytes = HeadStretchTail(8 * SmallestViews());
-    const auto path = folder.Write("cut.trk", bytes);
-    const std::vector<ChainHit> plain = PlainScan(bytes);
+    const std::size_t page = SystemViewAlignment();
+    const auto path = folder.Write("cut.trk", std::string(2 * page, '0'));
+    const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::ReadWrite);
+    const ViewResult mapped = file->View(0, 2 * page);
+    ASSERT_TRUE(mapped.view) << mapped.error.message();
 
-    const auto [scan, cut] = ScanCutAtTheFirstKey(path, 0, CutShortByALinuxProgram);
+    ASSERT_TRUE(CutShortByALinuxProgram(path, 0)) << "/usr/bin/truncate did not cut the file short";
 
-    ASSERT_TRUE(cut) << "/usr/bin/truncate did not cut the file short";
-    EXPECT_EQ(scan.error, FileCutShortError()) << scan.error.message();
-    EXPECT_EQ(scan.hits, std::vector<ChainHit>(plain.begin(), plain.begin() + 1));
+    EXPECT_FALSE(mapped.view->CompareAndSet(page, '0', '1'));
+    EXPECT_TRUE(mapped.view->Lost());
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
 #endif
@@ -275,17 +207,20 @@ public:
 
     IoResult ReadAt(std::uint64_t offset, std::span<char> into) override {
         const IoResult read = file_.ReadAt(offset, into);
-        if (!first_read_done_.exchange(true)) {
+        if (!first_read_done_) {
+            first_read_done_ = true;
             cut_ = CutShortFromAnotherThread(path_, cut_to_);
         }
         return read;
     }
-    IoResult WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
-        return file_.WriteAt(offset, bytes);
-    }
     SizeResult Size() override { return file_.Size(); }
     std::error_code Sync() override { return file_.Sync(); }
+    bool StillAtItsPath() override { return file_.StillAtItsPath(); }
     std::error_code Close() override { return file_.Close(); }
+    std::size_t ViewAlignment() const override { return file_.ViewAlignment(); }
+    ViewResult View(std::uint64_t offset, std::size_t length) override {
+        return file_.View(offset, length);
+    }
 
     // Once the pass has returned.
     bool cut() const { return cut_; }
@@ -294,24 +229,24 @@ private:
     ByteFile& file_;
     std::filesystem::path path_;
     std::uint64_t cut_to_;
-    std::atomic<bool> first_read_done_ = false;
+    bool first_read_done_ = false;
     bool cut_ = false;
 };
 
-// The load pass reads ahead on worker threads in segments smaller than the file; a second thread
-// cuts the file short after the first of them is read.
+// The load pass reads in chunks smaller than the file; a second thread cuts the file short after
+// the first of them is read.
 TEST_P(CutShortTest, LoadFailsAndChangesNoCell) {
     TempFolder folder;
-    const std::string bytes = HeadStretchTail(8 * SmallestViews());
+    const std::string bytes = HeadStretchTail(std::size_t{1} << 16);
     const auto path = folder.Write("cut.mis", bytes);
-    const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+    const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::Read);
     CutAfterFirstRead cutting(*file, path, bytes.size() * GetParam().cut_to / 1000);
     OptionState state;
     bool heard = false;
     state.SetObserver([&](OptionGroup, int, char) { heard = true; });
 
-    const PassResult result =
-        ReadOptions(cutting, state, ChainScanner::kDefaultChunkSize, {SmallestViews(), 3});
+    LoadRecord record;
+    const PassResult result = ReadOptions(cutting, state, &record, 4096);
 
     ASSERT_TRUE(cutting.cut());
     EXPECT_EQ(result.status, PassStatus::ReadFailed);
@@ -319,6 +254,7 @@ TEST_P(CutShortTest, LoadFailsAndChangesNoCell) {
     EXPECT_EQ(result.HitCount(), 0u);
     EXPECT_EQ(CellText(state), test::kAllOff);
     EXPECT_FALSE(heard);
+    EXPECT_EQ(record.HitCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CutShortTest, ::testing::ValuesIn(kCutRows), test::RowName());
@@ -392,14 +328,14 @@ TEST(SystemViewDeathTest, FaultOutsideEveryViewStillEndsTheProgram) {
     const auto path = folder.Write("one-page.mis", std::string(SystemViewAlignment(), '.'));
     EXPECT_DEATH(
         {
-            const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+            const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::ReadWrite);
             const ViewResult view = file->View(0, SystemViewAlignment());
             ReadPastTheEndOfAFileMappedDirectly(path);
         },
         "");
     EXPECT_DEATH(
         {
-            const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+            const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::ReadWrite);
             const ViewResult view = file->View(0, SystemViewAlignment());
             ::kill(::getpid(), SIGBUS);
         },
@@ -422,7 +358,7 @@ TEST(SystemViewDeathTest, EarlierHandlerStillHearsFaultsOutsideTheViews) {
             sigemptyset(&earlier.sa_mask);
             ::sigaction(SIGBUS, &earlier, nullptr);
 
-            const std::unique_ptr<RandomAccessFile> file = OpenForReading(path);
+            const std::unique_ptr<RandomAccessFile> file = OpenAs(path, AccessMode::ReadWrite);
             const ViewResult view = file->View(0, 2 * SystemViewAlignment());
             std::filesystem::resize_file(path, 0);
             const volatile char* bytes = view.view->Bytes().data();

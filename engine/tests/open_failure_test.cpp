@@ -119,7 +119,8 @@ TEST_P(OpenFailureTest, SaveFailsAndCreatesNoFile) {
     OptionState state;
     SetCells(state, kSomeCells);
 
-    const PassResult result = WriteOptions(path, state);
+    LoadRecord record;
+    const PassResult result = WriteOptions(path, state, record);
 
     EXPECT_EQ(result.status, row.status);
     EXPECT_TRUE(result.error);
@@ -139,8 +140,9 @@ TEST(OpenFailureTest, FileHeldWithoutSharingFailsToLoadAndSave) {
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     OptionState state;
     SetCells(state, kSomeCells);
-    const PassResult loaded = ReadOptions(file, state);
-    const PassResult saved = WriteOptions(file, state);
+    LoadRecord record;
+    const PassResult loaded = ReadOptions(file, state, &record);
+    const PassResult saved = WriteOptions(file, state, record);
     CloseHandle(holder);
 
     for (const PassResult& result : {loaded, saved}) {
@@ -229,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, WindowsOpenErrorTest, ::testing::ValuesIn(kWind
                          test::RowName());
 #endif
 
-TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
+TEST(RandomAccessFileTest, ReadsByOffsetWithinTheFileAndWritesThroughViews) {
     TempFolder folder;
     const auto path = folder.Write("bytes.mis", "abcdef");
     OpenedFile opened = RandomAccessFile::Open(path, AccessMode::ReadWrite);
@@ -241,30 +243,16 @@ TEST(RandomAccessFileTest, ReadsAndWritesByOffsetWithinTheFile) {
     EXPECT_EQ(std::string(buffer, tail.count), "ef");
     EXPECT_EQ(file.ReadAt(6, buffer).count, 0u);
     EXPECT_EQ(file.ReadAt(100, buffer).count, 0u);
-    const char digit = '7';
-    EXPECT_EQ(file.WriteAt(2, {&digit, 1}).count, 1u);
+    {
+        const ViewResult view = file.View(0, 6);
+        ASSERT_TRUE(view.view) << view.error.message();
+        EXPECT_TRUE(view.view->CompareAndSet(2, 'c', '7'));
+        EXPECT_FALSE(view.view->Flush());
+    }
     EXPECT_FALSE(file.Sync());
+    EXPECT_TRUE(file.StillAtItsPath());
     EXPECT_FALSE(file.Close());
     EXPECT_EQ(TempFolder::ReadBytes(path), "ab7def");
-}
-
-// Writing through a handle opened for reading fails with the system's own word for it.
-#ifdef _WIN32
-constexpr std::errc kWriteThroughReadHandle = std::errc::permission_denied;
-#else
-constexpr std::errc kWriteThroughReadHandle = std::errc::bad_file_descriptor;
-#endif
-
-TEST(RandomAccessFileTest, ReadOnlyHandleRefusesWrites) {
-    TempFolder folder;
-    const auto path = folder.Write("bytes.mis", "abc");
-    OpenedFile opened = RandomAccessFile::Open(path, AccessMode::Read);
-    ASSERT_TRUE(opened.file);
-    const char digit = '7';
-    const IoResult written = opened.file->WriteAt(0, {&digit, 1});
-    EXPECT_EQ(written.count, 0u);
-    EXPECT_EQ(written.error, kWriteThroughReadHandle);
-    EXPECT_EQ(TempFolder::ReadBytes(path), "abc");
 }
 
 // Two saves of one file at once: the second is refused while the first holds the file, so their
@@ -282,14 +270,16 @@ TEST(SaveLockTest, FileHeldForASaveRefusesAnotherSaveAsInUse) {
     EXPECT_TRUE(second.error);
     OptionState state;
     SetCells(state, kSomeCells);
-    const PassResult refused = WriteOptions(path, state);
+    OptionState loaded;
+    LoadRecord record;
+    EXPECT_TRUE(ReadOptions(path, loaded, &record).ok());
+    const PassResult refused = WriteOptions(path, state, record);
     EXPECT_EQ(refused.status, PassStatus::InUse);
     EXPECT_EQ(TempFolder::ReadBytes(path), before);
-    OptionState loaded;
-    EXPECT_TRUE(ReadOptions(path, loaded).ok());
 
     ASSERT_FALSE(first.file->Close());
-    EXPECT_TRUE(WriteOptions(path, state).ok()) << "the lock ends with the first save's close";
+    EXPECT_TRUE(WriteOptions(path, state, record).ok())
+        << "the lock ends with the first save's close";
     EXPECT_NE(TempFolder::ReadBytes(path), before);
 }
 

@@ -167,7 +167,7 @@ TEST(LoadPassTest, GeneratedFilesLoadAsEveryHitDecodedInTurn) {
         OptionState state;
         SetCells(state, before);
         MemoryFile file(bytes);
-        const PassResult result = ReadOptions(file, state, 64);
+        const PassResult result = ReadOptions(file, state, nullptr, 64);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(CellText(state), CellText(expected)) << "file " << n;
         EXPECT_EQ(result.times_met, met) << "file " << n;
@@ -213,7 +213,7 @@ TEST(LoadPassTest, ReadFailingPartWayChangesNoCell) {
     state.SetObserver([&](OptionGroup, int, char) { heard = true; });
     // The first chunk holds several keys; the second read fails.
     MemoryFile file(FullChain("111111111111117"), MemoryFile::Fault::ReadError, 1);
-    const PassResult result = ReadOptions(file, state, 64);
+    const PassResult result = ReadOptions(file, state, nullptr, 64);
     EXPECT_EQ(result.status, PassStatus::ReadFailed);
     EXPECT_TRUE(result.error);
     EXPECT_EQ(result.HitCount(), 0u);

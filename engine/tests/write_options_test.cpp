@@ -35,6 +35,29 @@ using test::PrintTo;
 using test::SetCells;
 using test::TempFolder;
 
+// The record of a load of these bytes, which a save needs.
+LoadRecord RecordOf(const std::string& bytes) {
+    MemoryFile loaded(bytes);
+    OptionState scratch;
+    LoadRecord record;
+    EXPECT_TRUE(ReadOptions(loaded, scratch, &record, ChainScanner::kDefaultChunkSize).ok());
+    return record;
+}
+
+// Loads the file as it is now, then saves the state into it: what the window and kevo-cli do.
+PassResult LoadAndSave(const std::filesystem::path& file, const OptionState& state) {
+    OptionState scratch;
+    LoadRecord record;
+    EXPECT_TRUE(ReadOptions(file, scratch, &record).ok());
+    return WriteOptions(file, state, record);
+}
+
+PassResult LoadAndSave(MemoryFile& file, const OptionState& state,
+                       std::size_t chunk_size = ChainScanner::kDefaultChunkSize) {
+    LoadRecord record = RecordOf(file.bytes());
+    return WriteOptions(file, state, record, chunk_size);
+}
+
 struct SaveRow {
     std::string name;
     std::string before;  // the file
@@ -52,8 +75,9 @@ std::vector<SaveRow> SaveRows() {
          FullChain("100110100101106")},
         {"MapCellsOnOnOffWriteThree", FullChain("000000000000000"), "00001100 000000000",
          FullChain("000000000000003")},
+        // A map filter of 9 is no value of the three map cells, so its byte stays.
         {"OffCellsWriteZeroOverOtherDigits", FullChain("234567892345679"), std::string(kAllOff),
-         FullChain("000000000000000")},
+         FullChain("000000000000009")},
         {"NonDigitValuesAreNotReplaced", FullChain("xxxxxxxxxxxxxx "), std::string(kAllOn),
          FullChain("xxxxxxxxxxxxxx ")},
         {"KeyInTheLastThreeBytesWritesNothing", "\nImmortal" + std::string(test::kSpacer),
@@ -84,7 +108,7 @@ TEST_P(SavePassTest, ChangesOnlyTheValueDigitsOfTheKeysMet) {
     OptionState state;
     SetCells(state, row.cells);
 
-    const PassResult result = WriteOptions(file, state);
+    const PassResult result = LoadAndSave(file, state);
 
     ASSERT_TRUE(result.ok()) << result.error.message();
     EXPECT_EQ(TempFolder::ReadBytes(file), row.after);
@@ -97,26 +121,31 @@ TEST(SavePassTest, LoadThenSaveKeepsZerosAndOnesAndRewritesOtherDigitsAsZero) {
     TempFolder folder;
     const auto file = folder.Write("round.trk", FullChain("102910291029105"));
     OptionState state;
-    ASSERT_TRUE(ReadOptions(file, state).ok());
-    ASSERT_TRUE(WriteOptions(file, state).ok());
+    LoadRecord record;
+    ASSERT_TRUE(ReadOptions(file, state, &record).ok());
+    ASSERT_TRUE(WriteOptions(file, state, record).ok());
     EXPECT_EQ(TempFolder::ReadBytes(file), FullChain("100010001000105"));
+    // The record now holds what this save wrote, so a second save of the same cells is sound.
+    SetCells(state, kAllOn);
+    ASSERT_TRUE(WriteOptions(file, state, record).ok());
+    EXPECT_EQ(TempFolder::ReadBytes(file), FullChain("111111111111117"));
 }
 
-TEST(SavePassTest, FindsTheKeysWhereTheyAreAtSaveTime) {
+// Another program rewrites the file between the load and the save, moving every key: the save
+// finds the keys where the load did not meet them and writes nothing.
+TEST(SavePassTest, RefusesAFileRewrittenSinceTheLoad) {
     TempFolder folder;
     const auto file = folder.Write("moved.mis", FullChain("000000000000000"));
     OptionState state;
-    ASSERT_TRUE(ReadOptions(file, state).ok());
+    LoadRecord record;
+    ASSERT_TRUE(ReadOptions(file, state, &record).ok());
     SetCells(state, kAllOn);
-    // Another program rewrites the file meanwhile, moving every key.
     const std::string moved =
         "[MAIN]\n  Briefing =a longer line\n" + FullChain("000000000000000", {"CivTraffic"});
     folder.Write("moved.mis", moved);
-    ASSERT_TRUE(WriteOptions(file, state).ok());
-    // Without CivTraffic the chain meets EasyFlight next and so passes over UnlimitedFuel and
-    // UnlimitedWeapons, whose digits stay.
-    EXPECT_EQ(TempFolder::ReadBytes(file),
-              "[MAIN]\n  Briefing =a longer line\n" + FullChain("111001111111117", {"CivTraffic"}));
+    const PassResult result = WriteOptions(file, state, record);
+    EXPECT_EQ(result.status, PassStatus::FileChanged);
+    EXPECT_EQ(TempFolder::ReadBytes(file), moved);
 }
 
 TEST(SavePassTest, CountsTheKeysMetAndTheDigitsSetAndWritesOnlyThoseThatChange) {
@@ -124,8 +153,7 @@ TEST(SavePassTest, CountsTheKeysMetAndTheDigitsSetAndWritesOnlyThoseThatChange) 
     const std::string immortal = "\n" + Entry("Immortal", '1');
     MemoryFile file(immortal + Entry("CrashRecovery", 'x') + Entry("CivTraffic", '0') +
                     "UnlimitedFuel =");
-    file.LogWrites();
-    const PassResult result = WriteOptions(file, state);
+    const PassResult result = LoadAndSave(file, state);
     ASSERT_TRUE(result.ok());
     PassResult::Counts met{};
     PassResult::Counts set{};
@@ -136,35 +164,31 @@ TEST(SavePassTest, CountsTheKeysMetAndTheDigitsSetAndWritesOnlyThoseThatChange) 
     EXPECT_EQ(result.times_met, met);
     EXPECT_EQ(result.values_used, set);
     // CivTraffic's "0" holds its value already: only Immortal's digit is written.
-    EXPECT_EQ(file.write_log(), (std::vector<MemoryFile::Write>{{immortal.size() - 1, 1}}));
+    EXPECT_EQ(file.stores(), (std::vector<std::uint64_t>{immortal.size() - 1}));
     EXPECT_TRUE(file.synced());
     EXPECT_TRUE(file.closed());
 }
 
-// A file that makes the chain meet a key every ten bytes gets one write per chunk at most, and
-// none where every digit holds its value already.
-TEST(SavePassTest, WritesTheDigitsOfAChunkAtOnceAndNoneThatHoldTheirValue) {
+// A file that makes the chain meet a key every ten bytes gets one store per digit that changes,
+// and none where every digit holds its value already.
+TEST(SavePassTest, StoresOnlyTheDigitsThatChange) {
     constexpr std::size_t kChunk = 256;
     const std::string zeros = ChainToPadLock('0') + PadLocks(std::string(1000, '0'));
     const std::string ones = ChainToPadLock('1') + PadLocks(std::string(1000, '1'));
     OptionState state;
     SetCells(state, kAllOn);
 
-    MemoryFile whole(zeros);
-    ASSERT_TRUE(WriteOptions(whole, state).ok());
-    EXPECT_EQ(whole.bytes(), ones);
-    EXPECT_EQ(whole.writes(), 1);
-
-    MemoryFile chunked(zeros);
-    ASSERT_TRUE(WriteOptions(chunked, state, kChunk).ok());
-    EXPECT_EQ(chunked.bytes(), ones);
-    EXPECT_LE(chunked.writes(), static_cast<int>(zeros.size() / kChunk + 1));
+    MemoryFile file(zeros);
+    ASSERT_TRUE(LoadAndSave(file, state, kChunk).ok());
+    EXPECT_EQ(file.bytes(), ones);
+    // The head's twelve keys and the thousand entries.
+    EXPECT_EQ(file.stores().size(), 12u + 1000u);
 
     MemoryFile unchanged(ones);
-    const PassResult again = WriteOptions(unchanged, state, kChunk);
+    const PassResult again = LoadAndSave(unchanged, state, kChunk);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(unchanged.bytes(), ones);
-    EXPECT_EQ(unchanged.writes(), 0);
+    EXPECT_TRUE(unchanged.stores().empty());
     EXPECT_EQ(again.values_used[KeyRow("PadLock")], 1000u);
     EXPECT_TRUE(unchanged.synced());
 }
@@ -191,25 +215,18 @@ TEST(SavePassTest, GeneratedFilesChangeOnlyAtDigitValuePositions) {
             test::PlainSaveDigits(test::PlainScan(before), state);
         const std::string expected = test::PlainSave(before, state);
         MemoryFile file(before);
-        file.LogWrites();
-        const PassResult result = WriteOptions(file, state, kChunk);
+        const PassResult result = LoadAndSave(file, state, kChunk);
         ASSERT_TRUE(result.ok());
         const std::string& after = file.bytes();
         ASSERT_EQ(after.size(), before.size()) << "file " << n;
         for (std::size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i], expected[i]) << "file " << n << " byte " << i;
         }
-        // Each write lies within one chunk's length and begins and ends at a digit that changes.
-        const auto changes = [&](std::uint64_t offset) {
+        // Each store is of a digit that changes.
+        for (const std::uint64_t offset : file.stores()) {
             const auto digit = writable.find(offset);
-            return digit != writable.end() && digit->second != before[offset];
-        };
-        for (const MemoryFile::Write& write : file.write_log()) {
-            ASSERT_GT(write.size, 0u) << "file " << n;
-            EXPECT_LE(write.size, kChunk) << "file " << n;
-            EXPECT_TRUE(changes(write.offset)) << "file " << n << " write at " << write.offset;
-            EXPECT_TRUE(changes(write.offset + write.size - 1))
-                << "file " << n << " write at " << write.offset;
+            EXPECT_TRUE(digit != writable.end() && digit->second != before[offset])
+                << "file " << n << " store at " << offset;
         }
         EXPECT_EQ(
             std::accumulate(result.values_used.begin(), result.values_used.end(), std::uint64_t{0}),
@@ -233,8 +250,9 @@ TEST_P(SaveFaultTest, EveryFailureIsReported) {
     MemoryFile file(before, row.fault, row.calls_before_fault);
     OptionState state;
     SetCells(state, kAllOn);
+    LoadRecord record = RecordOf(before);
     // Chunks smaller than the file, so a failing read comes part way through.
-    const PassResult result = WriteOptions(file, state, 64);
+    const PassResult result = WriteOptions(file, state, record, 64);
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(static_cast<bool>(result.error), row.status != PassStatus::Ok);
     if (row.status == PassStatus::Ok) {
@@ -247,47 +265,31 @@ TEST_P(SaveFaultTest, EveryFailureIsReported) {
 const FaultRow kFaultRows[] = {
     {"NothingFails", MemoryFile::Fault::None, 0, PassStatus::Ok},
     {"ReadFailsPartWay", MemoryFile::Fault::ReadError, 1, PassStatus::ReadFailed},
-    {"FirstWriteFails", MemoryFile::Fault::WriteError, 0, PassStatus::WriteFailed},
-    {"LaterWriteFails", MemoryFile::Fault::WriteError, 2, PassStatus::WriteFailed},
-    {"ShortWrite", MemoryFile::Fault::ShortWrite, 0, PassStatus::WriteFailed},
-    {"LaterShortWrite", MemoryFile::Fault::ShortWrite, 2, PassStatus::WriteFailed},
+    {"ViewFails", MemoryFile::Fault::ViewError, 0, PassStatus::WriteFailed},
+    {"FlushFails", MemoryFile::Fault::FlushError, 0, PassStatus::WriteFailed},
     {"SizeFails", MemoryFile::Fault::SizeError, 0, PassStatus::ReadFailed},
-    {"LaterSizeFails", MemoryFile::Fault::SizeError, 2, PassStatus::ReadFailed},
     {"SyncFails", MemoryFile::Fault::SyncError, 0, PassStatus::WriteFailed},
     {"CloseFails", MemoryFile::Fault::CloseError, 0, PassStatus::WriteFailed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaultRows), test::RowName());
 
-// The digits of each chunk are written once the scan has passed it, so a read that fails part
-// way leaves the keys of the chunks before it with their new digits and the rest as they were:
-// every value is still one the file may hold.
-TEST(SaveFaultTest, ReadFailingPartWayLeavesTheDigitsWrittenBeforeIt) {
-    constexpr std::size_t kChunk = 64;
-    constexpr int kGoodReads = 4;
+// The file is compared with the record before anything is written, so a read that fails part way
+// leaves the file as it was.
+TEST(SaveFaultTest, ReadFailingPartWayWritesNothing) {
     const std::string before = FullChain("000000000000000");
-    const std::string saved = FullChain("111111111111117");
-    ASSERT_EQ(saved.size(), before.size());
-    MemoryFile file(before, MemoryFile::Fault::ReadError, kGoodReads);
+    MemoryFile file(before, MemoryFile::Fault::ReadError, 4);
     OptionState state;
     SetCells(state, kAllOn);
-    const PassResult result = WriteOptions(file, state, kChunk);
+    LoadRecord record = RecordOf(before);
+    const PassResult result = WriteOptions(file, state, record, 64);
     EXPECT_EQ(result.status, PassStatus::ReadFailed);
     EXPECT_EQ(result.error, std::errc::io_error);
-    EXPECT_GT(file.writes(), 0);
-    const std::string& after = file.bytes();
-    ASSERT_EQ(after.size(), before.size());
-    std::size_t saved_up_to = 0;
-    while (saved_up_to < after.size() && after[saved_up_to] == saved[saved_up_to]) {
-        ++saved_up_to;
-    }
-    EXPECT_GT(saved_up_to, before.find('0')) << "the first digit was written";
-    EXPECT_EQ(after.substr(saved_up_to), before.substr(saved_up_to));
-    EXPECT_TRUE(result.Met(0));
-    EXPECT_FALSE(result.Met(static_cast<int>(KeyRow("AwacsViewFilter"))));
+    EXPECT_TRUE(file.stores().empty());
+    EXPECT_EQ(file.bytes(), before);
 }
 
-// Another program writes the file between the scan's read and the save's write.
+// Another program writes the file between the load and the save, or between the save's reads.
 struct OutsideChangeRow {
     std::string name;
     std::string (*change)(const std::string& before);
@@ -307,8 +309,26 @@ const OutsideChangeRow kOutsideChangeRows[] = {
          return changed;
      },
      PassStatus::FileChanged},
-    // Bytes after the last key are no business of the save.
+    {"KeyRenamed",
+     [](const std::string& before) {
+         std::string changed = before;
+         changed.replace(before.find("Immortal"), 8, "Immortel");
+         return changed;
+     },
+     PassStatus::FileChanged},
+    // Bytes after the last key, and those between a key and its digit, are no business of the
+    // save: they stay as the other program wrote them.
     {"GrownAtTheEnd", [](const std::string& before) { return before + "tail\n"; }, PassStatus::Ok},
+    {"BytesBetweenKeyAndDigitRewritten",
+     [](const std::string& before) {
+         std::string changed = before;
+         for (std::size_t at = before.find(" ="); at != std::string::npos;
+              at = before.find(" =", at + 1)) {
+             changed[at] = '_';
+         }
+         return changed;
+     },
+     PassStatus::Ok},
 };
 
 class SaveOutsideChangeTest : public ::testing::TestWithParam<OutsideChangeRow> {};
@@ -317,28 +337,44 @@ TEST_P(SaveOutsideChangeTest, WritesOnlyWhereTheFileStillHoldsTheDigitsItRead) {
     const OutsideChangeRow& row = GetParam();
     const std::string before = FullChain("000000000000000");
     const std::string changed = row.change(before);
-    MemoryFile file(before);
-    file.ChangeAfterReads(1, changed);
     OptionState state;
     SetCells(state, kAllOn);
+    // Between the load and the save, and after the save's first read of the file.
+    for (const int calls_before : {0, 1}) {
+        MemoryFile file(before);
+        file.ChangeAfterCalls(calls_before, changed);
+        LoadRecord record = RecordOf(before);
 
-    const PassResult result = WriteOptions(file, state);
+        const PassResult result = WriteOptions(file, state, record, 64);
 
-    EXPECT_EQ(result.status, row.status);
-    EXPECT_FALSE(result.error) << "the pass found the change itself";
-    if (row.status == PassStatus::Ok) {
-        EXPECT_EQ(file.bytes(), FullChain("111111111111117") + "tail\n");
-    } else {
-        EXPECT_EQ(file.bytes(), changed) << "nothing may be written into a changed file";
-        EXPECT_EQ(file.writes(), 0);
+        EXPECT_EQ(result.status, row.status) << calls_before;
+        EXPECT_FALSE(result.error) << "the pass found the change itself";
+        if (row.status == PassStatus::Ok) {
+            EXPECT_EQ(file.bytes(), test::PlainSave(changed, state));
+        } else {
+            EXPECT_EQ(file.bytes(), changed) << "nothing may be written into a changed file";
+            EXPECT_TRUE(file.stores().empty());
+        }
     }
+}
+
+// A fresh copy renamed over the path while the save ran: the digits went to a file nobody opens by
+// that name any more.
+TEST(SaveOutsideChangeTest, FileReplacedAtItsPathIsAChange) {
+    const std::string before = FullChain("000000000000000");
+    MemoryFile file(before);
+    file.Replace();
+    OptionState state;
+    SetCells(state, kAllOn);
+    LoadRecord record = RecordOf(before);
+    EXPECT_EQ(WriteOptions(file, state, record).status, PassStatus::FileChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveOutsideChangeTest, ::testing::ValuesIn(kOutsideChangeRows),
                          test::RowName());
 
 // Whenever the other program cuts the file short, the save never grows it back, and the only
-// bytes it changes are digits, each written over a digit.
+// bytes it changes are digits that held what the load read, each to the digit its cells encode.
 TEST(SaveOutsideChangeTest, GeneratedFilesCutShortPartWayNeverGrow) {
     constexpr int kFiles = 200;
     constexpr std::size_t kMaxSize = 2000;
@@ -351,25 +387,32 @@ TEST(SaveOutsideChangeTest, GeneratedFilesCutShortPartWayNeverGrow) {
         const std::string changed =
             before.substr(0, static_cast<std::size_t>(rng() % (before.size() + 1)));
         MemoryFile file(before);
-        const int reads = 1 + static_cast<int>(rng() % (2 * before.size() / kChunk + 2));
-        file.ChangeAfterReads(reads, changed);
+        const int calls = static_cast<int>(rng() % (2 * before.size() / kChunk + 30));
+        file.ChangeAfterCalls(calls, changed);
         OptionState state;
         SetCells(state, rng() % 2 ? kAllOn : kAllOff);
+        const std::string saved = test::PlainSave(before, state);
+        LoadRecord record = RecordOf(before);
 
-        const PassResult result = WriteOptions(file, state, kChunk);
+        const PassResult result = WriteOptions(file, state, record, kChunk);
 
         ASSERT_TRUE(result.ok() || result.status == PassStatus::FileChanged) << "file " << n;
         changes_found += result.status == PassStatus::FileChanged;
         if (file.ChangePending()) {
+            EXPECT_TRUE(result.ok());
+            EXPECT_EQ(file.bytes(), saved);
             continue;  // the save was over before the change
         }
         const std::string& after = file.bytes();
         ASSERT_EQ(after.size(), changed.size()) << "file " << n;
         for (std::size_t i = 0; i < after.size(); ++i) {
             if (after[i] != changed[i]) {
-                EXPECT_TRUE(IsAsciiDigit(changed[i]) && IsAsciiDigit(after[i]))
+                EXPECT_TRUE(changed[i] == before[i] && after[i] == saved[i])
                     << "file " << n << " byte " << i;
             }
+        }
+        if (result.ok()) {
+            EXPECT_EQ(after, saved.substr(0, after.size())) << "file " << n;
         }
     }
     EXPECT_GT(changes_found, 0) << "no change was ever found";
@@ -386,8 +429,10 @@ TEST(UnprivilegedSaveTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
                         "refusal itself is covered by the open error tests";
     }
     OptionState state;
+    LoadRecord record;
+    ASSERT_TRUE(ReadOptions(file, state, &record).ok());
     SetCells(state, kAllOn);
-    const PassResult result = WriteOptions(file, state);
+    const PassResult result = WriteOptions(file, state, record);
     EXPECT_EQ(result.status, PassStatus::AccessDenied);
     EXPECT_EQ(result.error, std::errc::permission_denied);
     EXPECT_EQ(TempFolder::ReadBytes(file), before);

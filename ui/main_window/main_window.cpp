@@ -421,7 +421,7 @@ void MainWindow::openPath(const QString& chosen) {
     const QString path = QDir::toNativeSeparators(chosen);
     const std::filesystem::path file = systemPath(path);
     const PassResult result =
-        withWaitCursor(m_passRunning, [&] { return ReadOptions(file, m_state); });
+        withWaitCursor(m_passRunning, [&] { return ReadOptions(file, m_state, &m_loaded); });
     if (!result.ok()) {
         // A failed load changes nothing: the path, the options and FileLoaded stay as they were.
         showFailure({Failure::Action::Open, result.status, result.error});
@@ -441,8 +441,8 @@ void MainWindow::saveFile() {
     if (m_fileLoaded != 1) {
         return;
     }
-    const PassResult result =
-        withWaitCursor(m_passRunning, [&] { return WriteOptions(m_openedFile, m_state); });
+    const PassResult result = withWaitCursor(
+        m_passRunning, [&] { return WriteOptions(m_openedFile, m_state, m_loaded); });
     if (!result.ok()) {
         // The last path is recorded only for a file that really took the options.
         showFailure({Failure::Action::Save, result.status, result.error});

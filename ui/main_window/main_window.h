@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/load_record.h"
 #include "engine/option_list.h"
 #include "engine/option_table.h"
 #include "prefs/caption_table.h"
@@ -140,6 +141,9 @@ private:
     // preferences' CurrentPath holds the same path as bytes; on Windows those are in the ANSI
     // code page, which may lack some of its characters.
     std::filesystem::path m_openedFile;
+    // What the last open read there, beside the cells: the save writes only where the file still
+    // holds it.
+    LoadRecord m_loaded;
 
     QPixmap m_background;
     bool m_screenWatched = false;

@@ -1250,12 +1250,8 @@ void MainWindowTest::optionsTheFileLacksAreAbsent_data() {
     for (const QString& name : mapOptions.keys()) {
         filterUnreadable.insert(name, Presence::Unreadable);
     }
-    // The save writes every digit the chain meets, from the cells, which the load left as they
-    // were under a value they cannot take.
-    auto savedKeys = keys;
-    savedKeys.back().second = '0';
-    QTest::newRow("map filter 9") << fileWithKeys(keys) << filterUnreadable
-                                  << fileWithKeys(savedKeys);
+    // The save never writes over a value its key's cells cannot take: the grey options' 9 stays.
+    QTest::newRow("map filter 9") << fileWithKeys(keys) << filterUnreadable << fileWithKeys(keys);
 }
 
 void MainWindowTest::optionsTheFileLacksAreAbsent() {
