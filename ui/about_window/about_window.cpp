@@ -248,6 +248,9 @@ void AboutWindow::connectKeyboard() {
         setTabOrder(previous, &link);
         previous = &link;
     }
+    // The card opens with the close button in focus, so that Enter or Space closes it rather
+    // than starting a mail.
+    m_closeButton.setFocus(Qt::OtherFocusReason);
 }
 
 // The card's own background drags it too, with the same drag state as its labels.

@@ -45,6 +45,11 @@ bool FocusMark::eventFilter(QObject* watched, QEvent* event) {
     auto& control = static_cast<QWidget&>(*watched);
     switch (event->type()) {
         case QEvent::FocusIn: {
+            // A dialog, as it shows, tells the control that will take the focus as if Tab gave
+            // it, before it has it; that is no move of the keyboard.
+            if (!control.hasFocus()) {
+                break;
+            }
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             m_keyboardUsed =
                 m_keyboardUsed || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
