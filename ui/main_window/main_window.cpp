@@ -33,6 +33,7 @@
 #include "ui/about_window/about_window.h"
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
+#include "ui/platform/open_dialog.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/system_path.h"
 #include "ui/twips.h"
@@ -420,8 +421,10 @@ Language MainWindow::currentLanguage() const {
 }
 
 void MainWindow::openFile() {
-    const QString chosen = m_services.getOpenFileName(
-        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters);
+    const QString last = fromRawPath(m_preferences.StartFolder());
+    const QString chosen =
+        m_services.getOpenFileName(this, m_dialogTitle, openDialogStart(last), kOpenFilters,
+                                   openDialogFilter(last, kOpenFilters));
     if (!chosen.isEmpty()) {
         openPath(chosen);
     }
