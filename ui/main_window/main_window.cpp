@@ -302,7 +302,7 @@ void MainWindow::connectKeyboard() {
     m_pathBox.setFocusPolicy(Qt::StrongFocus);
     m_controls.get<QLabel>(kPathHeading).setBuddy(&m_pathBox);
 
-    // The window itself holds the focus until Tab gives it to the first option, so that no key
+    // The window itself holds the focus until Tab gives it to the first control, so that no key
     // acts on a control before the focus mark shows where the keyboard is.
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);

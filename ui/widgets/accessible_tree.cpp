@@ -2,8 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDialog>
 #include <QList>
+#include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -20,10 +20,7 @@ constexpr char kWindowClassInfo[] = "AccessibleWindow";
 // plain widget is, with only the controls that are seen as its children.
 class AccessibleWindow : public QAccessibleWidget {
 public:
-    explicit AccessibleWindow(QWidget* window)
-        : QAccessibleWidget(window, qobject_cast<QDialog*>(window) != nullptr
-                                        ? QAccessible::Dialog
-                                        : QAccessible::Window) {}
+    AccessibleWindow(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
 
     int childCount() const override { return static_cast<int>(seenChildren().size()); }
 
@@ -57,10 +54,13 @@ private:
 
 QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
     auto* window = qobject_cast<QWidget*>(object);
-    if (window != nullptr && object->metaObject()->indexOfClassInfo(kWindowClassInfo) >= 0) {
-        return new AccessibleWindow(window);
+    const QMetaObject& meta = *object->metaObject();
+    const int info = meta.indexOfClassInfo(kWindowClassInfo);
+    if (window == nullptr || info < 0) {
+        return nullptr;
     }
-    return nullptr;
+    const bool dialog = qstrcmp(meta.classInfo(info).value(), "dialog") == 0;
+    return new AccessibleWindow(window, dialog ? QAccessible::Dialog : QAccessible::Window);
 }
 
 // Before any window exists, so that no window is ever described another way.
