@@ -487,7 +487,7 @@ step_accessibility_bus() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key Tab
     # The first Tab marks the minimise button; the mark goes round an option's lamp and caption,
-    # a pixel thick, two pixels clear of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
+    # a pixel thick, three pixels clear of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
     local tab
     for tab in $(seq 7); do
         xdotool key Tab
@@ -496,7 +496,7 @@ step_accessibility_bus() {
     screenshot kevo-main-window-absent.png
     local mark
     mark=$(convert "$output_folder/kevo-main-window-absent.png" \
-        -format '%[pixel:p{13,105}] %[pixel:p{14,105}] %[pixel:p{15,105}]' info:)
+        -format '%[pixel:p{12,105}] %[pixel:p{13,105}] %[pixel:p{15,105}]' info:)
     [ "$mark" = "srgb(255,184,61) srgb(77,73,72) srgb(77,73,72)" ] ||
         fail "no focus mark clear of Image8: $mark"
     local options=() caption

@@ -14,10 +14,11 @@ namespace {
 // The ring lies on whole pixels so that its straight edges stay sharp at every whole scale
 // factor; its corners are rounded like the window's. Above and below it hugs the control, since
 // the lamps stand two pixels apart and the ring must leave a pixel free before the next one;
-// beside it, it leaves air to what stands there (a lamp's caption starts a pixel or two after
-// the lamp).
+// beside it, it leaves air to what stands there: a lamp's caption starts a pixel or two after the
+// lamp, and the caption's last letter may reach its edge, where the ring's rounded corner comes
+// closest.
 constexpr int kRingPixels = 1;
-constexpr int kSideAirPixels = 2;
+constexpr int kSideAirPixels = 3;
 constexpr qreal kOuterRadius = 3.0;
 constexpr qreal kInnerRadius = 2.0;
 // The warm amber of the title strip's glow, bright on the window's grey and on its pictures.

@@ -403,7 +403,7 @@ void KeyboardAccessTest::focusMarkShowsOnlyForTheKeyboard() {
             around = around.united(control(companion)->geometry());
         }
         QVERIFY(mark->isVisible());
-        QCOMPARE(mark->geometry(), around.adjusted(-3, -1, 3, 1));
+        QCOMPARE(mark->geometry(), around.adjusted(-4, -1, 4, 1));
         const QImage image = shown();
         const QRect ring = toDevice(mark->geometry(), ratio());
         const QPoint middle = ring.center();
@@ -450,10 +450,16 @@ void KeyboardAccessTest::focusRingLeavesAirAroundAnOption() {
                 lamps.append(toDevice(control(other.lamp)->geometry(), scale));
             }
         }
+        const auto where = [&](QPoint pixel, const QRect& near) {
+            return QString::asprintf("%s: ring at %d, %d; %d, %d to %d, %d", toggle.caption,
+                                     pixel.x(), pixel.y(), near.left(), near.top(), near.right(),
+                                     near.bottom())
+                .toLatin1();
+        };
         for (const QPoint pixel : ring) {
-            QVERIFY2(distance(pixel, letters) >= 2 * scale, toggle.caption);
+            QVERIFY2(distance(pixel, letters) >= 2 * scale, where(pixel, letters).constData());
             for (const QRect& lamp : lamps) {
-                QVERIFY2(distance(pixel, lamp) >= 2, toggle.lamp);
+                QVERIFY2(distance(pixel, lamp) >= 2, where(pixel, lamp).constData());
             }
         }
         control(toggle.lamp)->clearFocus();
