@@ -20,7 +20,9 @@ class ClickableLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    // What the label is to assistive technology: by default a plain label or picture.
+    // What the label is to assistive technology: by default a plain text or picture (a plain
+    // picture only decorates and is no node of its window, see accessible_tree.h). A text and a
+    // link are named by what they show, a button and a check box by their buddy or tool tip.
     enum class Role { Plain, Button, CheckBox, Link };
     void setRole(Role role);
     Role role() const { return m_role; }

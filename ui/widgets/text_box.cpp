@@ -8,6 +8,9 @@ namespace kevo {
 
 namespace {
 
+// How far in from its contents' left edge a line edit draws its text.
+constexpr int kLineEditTextMarginPixels = 2;
+
 // Qt's own description of a line edit calls every line edit editable, read-only or not.
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -70,7 +73,8 @@ public:
         }
         const QFontMetrics metrics(box().font());
         const QRect inside = box().contentsRect();
-        const int left = inside.left() + metrics.horizontalAdvance(shown.left(offset));
+        const int left = inside.left() + kLineEditTextMarginPixels +
+                         metrics.horizontalAdvance(shown.left(offset));
         const QRect character(left, inside.top(), metrics.horizontalAdvance(shown.at(offset)),
                               inside.height());
         return QRect(box().mapToGlobal(character.topLeft()), character.size());

@@ -264,6 +264,16 @@ void KeyboardAccessTest::pathBoxIsNamedByItsHeadingAndReadOnly() {
     text->selection(0, &start, &end);
     QCOMPARE(QPair(start, end), QPair(0, 4));
     QCOMPARE(text->selectionCount(), 1);
+    // Where each character stands on the screen, as a magnifier follows the reading: one after
+    // the other, inside the box, and the point of one is that character.
+    const QRect onScreen(control(kPathBox)->mapToGlobal(QPoint()), control(kPathBox)->size());
+    for (const int offset : {0, 1, 5}) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY2(onScreen.contains(character), qPrintable(QString::number(offset)));
+        const QPoint inside(character.left() + character.width() / 4, character.center().y());
+        QCOMPARE(text->offsetAtPoint(inside), offset);
+        QVERIFY(text->characterRect(offset + 1).left() > character.left());
+    }
 
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
                       control("Image19")->geometry().center());
