@@ -56,6 +56,10 @@ readonly about_offset="100 27"   # the card opens 1500 and 400 twips from the wi
 readonly title_strip="200 15"    # Image31 at 0, 0, 7500 x 465, clear of its buttons
 readonly about_backdrop="250 100" # the card's own background, clear of its labels
 readonly window_size="501x291"
+# The About card's links as a screen reader reads them: the addresses KEVO was built with.
+readonly about_simulator_site=${KEVO_SIMULATOR_SITE_URL:?the simulator site KEVO was built with}
+readonly about_makers_site=${KEVO_MAKERS_SITE_URL:?the makers site KEVO was built with}
+readonly about_mail=${KEVO_CONTACT_EMAIL:?the contact address KEVO was built with}
 
 work=$(mktemp -d)
 kevo_pid=""
@@ -475,16 +479,22 @@ step_accessibility_bus() {
     start_kevo
     # The saved language is English.
     open_through_dialog "$lacking" '^Open file$'
-    # The first Tab marks the first option: how the window looks from the keyboard.
+    # How the window looks from the keyboard, the first option marked.
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key Tab
+    # The first Tab marks the minimise button; the mark goes round an option's lamp and caption,
+    # a pixel thick, three pixels clear of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
+    local tab
+    for tab in $(seq 7); do
+        xdotool key Tab
+    done
     sleep 0.5
     screenshot kevo-main-window-absent.png
-    # The mark's two pixels left of the lamp Image8 (240, 1440 twips: 16, 96 to 34, 114).
     local mark
     mark=$(convert "$output_folder/kevo-main-window-absent.png" \
-        -format '%[pixel:p{14,105}] %[pixel:p{15,105}]' info:)
-    [ "$mark" = "srgb(255,184,61) srgb(255,184,61)" ] || fail "no focus mark beside Image8: $mark"
+        -format '%[pixel:p{12,105}] %[pixel:p{13,105}] %[pixel:p{15,105}]' info:)
+    [ "$mark" = "srgb(255,184,61) srgb(77,73,72) srgb(77,73,72)" ] ||
+        fail "no focus mark clear of Image8: $mark"
     local options=() caption
     for caption in "External view=off" "Map view=off" "Aircraft switching=off" \
         "External labels=off" "My plane=absent" "Allied units=absent" "Enemy units=absent" \
@@ -497,11 +507,20 @@ step_accessibility_bus() {
     for name in "Open a file" Save About Exit Русский Українська English Minimise Close; do
         buttons+=(--button "$name")
     done
-    "$here/accessibility_check.py" "${options[@]}" "${buttons[@]}" \
-        --toggle "Unlimited fuel" --press Close || fail "the accessibility bus shows another window"
+    local links=() link
+    for link in "$about_simulator_site" "$about_makers_site" "$about_mail"; do
+        links+=(--link "$link")
+    done
+    # The last press of the mouse was on no big button: Save and About act through their
+    # Press actions all the same, as a click on their faces.
+    "$here/accessibility_check.py" "${options[@]}" "${buttons[@]}" "${links[@]}" \
+        --text "Path to file:" --toggle "Unlimited fuel" --press Save --press About \
+        --press Close || fail "the accessibility bus shows another window"
     timeout 10 tail --pid="$kevo_pid" -f /dev/null || fail "kevo did not end on its Close action"
     wait "$kevo_pid" || true
     kevo_pid=""
+    mission_file AwacsViewFilter=- PadLock=1 UnlimitedFuel=1 >"$work/expected.trk"
+    cmp "$lacking" "$work/expected.trk" || fail "the Save action did not save the option toggled"
 }
 
 for step in "${steps[@]}"; do

@@ -4,6 +4,7 @@
 #include "ui/assets/assets.h"
 #include "ui/platform/platform_services.h"
 #include "ui/twips.h"
+#include "ui/widgets/accessible_tree.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
 
@@ -35,12 +36,16 @@ constexpr char kCrLf[] = "\r\n";
 constexpr const char* kCloseButton = "Image1";
 constexpr const char* kClosePressed = "Image2";
 constexpr const char* kCloseRest = "Image3";
+constexpr const char* kTitleShadow = "Label8";
 constexpr const char* kCredits = "Label9";
 constexpr const char* kMail = "Label6";
 constexpr const char* kMailHeading = "Label4";
 constexpr const char* kProductName = "Label2";
 constexpr const char* kSimulatorSite = "Label5";
 constexpr const char* kMakersSite = "Label7";
+
+// The links in the order Tab reaches them after the close button: the reading order.
+constexpr auto kLinks = std::to_array<const char*>({kMail, kSimulatorSite, kMakersSite});
 
 // In stacking order, back to front: Label1 covers its shadow Label8. The labels black or in the
 // window's default font take the card's. The frame and the rule let presses through to the card,
@@ -52,7 +57,7 @@ constexpr auto kControls = std::to_array<ControlRow>({
      .top = 0,
      .width = kCardWidth,
      .height = kCardHeight},
-    {.name = "Label8",
+    {.name = kTitleShadow,
      .kind = ControlKind::Label,
      .left = 140,
      .top = 200,
@@ -199,7 +204,8 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
       m_drag(*this),
       m_closeButton(m_controls.get<ClickableLabel>(kCloseButton)),
       m_closePressed(m_controls.get<ClickableLabel>(kClosePressed)),
-      m_closeRest(m_controls.get<ClickableLabel>(kCloseRest)) {
+      m_closeRest(m_controls.get<ClickableLabel>(kCloseRest)),
+      m_focusMark(*this) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(appIcon());
@@ -218,11 +224,12 @@ AboutWindow::AboutWindow(PlatformServices& services, QWidget* parent)
     m_controls.attachDrags(m_drag);
     m_controls.attachPressFeedback();
     connectCloseButton();
-    connectLink(m_controls.get<ClickableLabel>(kSimulatorSite),
-                QUrl(QString::fromUtf8(kSimulatorSiteUrl)));
-    connectLink(m_controls.get<ClickableLabel>(kMakersSite),
-                QUrl(QString::fromUtf8(kMakersSiteUrl)));
-    connectLink(m_controls.get<ClickableLabel>(kMail), mailUrl(QString::fromUtf8(kContactEmail)));
+    connectLink(kSimulatorSite, QUrl(QString::fromUtf8(kSimulatorSiteUrl)));
+    connectLink(kMakersSite, QUrl(QString::fromUtf8(kMakersSiteUrl)));
+    connectLink(kMail, mailUrl(QString::fromUtf8(kContactEmail)));
+    connectKeyboard();
+    // The title is read once; its shadow only draws.
+    hideFromAssistiveTechnology(m_controls.get<QWidget>(kTitleShadow));
 
     auto& credits = m_controls.get<ClickableLabel>(kCredits);
     credits.setText(creditsCaption());
@@ -255,9 +262,28 @@ void AboutWindow::connectCloseButton() {
     connect(&m_closeButton, &ClickableLabel::clicked, this, &QDialog::close);
 }
 
-void AboutWindow::connectLink(ClickableLabel& label, const QUrl& url) {
+void AboutWindow::connectLink(const char* name, const QUrl& url) {
+    auto& link = m_controls.get<ClickableLabel>(name);
+    link.setRole(ClickableLabel::Role::Link);
     // Whether a browser or a mail program answers is not the card's concern.
-    connect(&label, &ClickableLabel::clicked, this, [this, url] { m_services.openUrl(url); });
+    connect(&link, &ClickableLabel::clicked, this, [this, url] { m_services.openUrl(url); });
+}
+
+// Tab goes from the close button through the links, top to bottom, with the focus mark around
+// the one in focus; Space or Enter opens it as a click does.
+void AboutWindow::connectKeyboard() {
+    QWidget* previous = &m_closeButton;
+    m_focusMark.watch(m_closeButton);
+    for (const char* name : kLinks) {
+        auto& link = m_controls.get<QWidget>(name);
+        link.setFocusPolicy(Qt::TabFocus);
+        m_focusMark.watch(link);
+        setTabOrder(previous, &link);
+        previous = &link;
+    }
+    // The card opens with the close button in focus, so that Enter or Space closes it rather
+    // than starting a mail.
+    m_closeButton.setFocus(Qt::OtherFocusReason);
 }
 
 // The card's own background drags it too, with the same drag state as its labels.

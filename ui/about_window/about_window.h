@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "ui/widgets/controls.h"
+#include "ui/widgets/focus_mark.h"
 #include "ui/widgets/window_drag.h"
 
 class QMouseEvent;
@@ -18,6 +19,7 @@ class PlatformServices;
 // The About card, Form2: created afresh for each showing and destroyed when closed.
 class AboutWindow : public QDialog {
     Q_OBJECT
+    Q_CLASSINFO("AccessibleWindow", "dialog")
 
 public:
     explicit AboutWindow(PlatformServices& services, QWidget* parent = nullptr);
@@ -30,9 +32,10 @@ protected:
 
 private:
     void connectCloseButton();
-    void connectLink(ClickableLabel& label, const QUrl& url);
     // Puts the address beside "E-Mail", inside the card.
     void placeMailLine();
+    void connectLink(const char* name, const QUrl& url);
+    void connectKeyboard();
 
     PlatformServices& m_services;
     QPixmap m_background;
@@ -43,6 +46,9 @@ private:
     ClickableLabel& m_closeButton;
     ClickableLabel& m_closePressed;
     ClickableLabel& m_closeRest;
+
+    // Lies in front of every control, so it is made after them.
+    FocusMark m_focusMark;
 };
 
 }  // namespace kevo

@@ -33,9 +33,11 @@
 #include "ui/assets/assets.h"
 #include "ui/main_window/button_picture.h"
 #include "ui/main_window/window_shape.h"
+#include "ui/platform/open_dialog.h"
 #include "ui/platform/platform_services.h"
 #include "ui/platform/system_path.h"
 #include "ui/twips.h"
+#include "ui/widgets/accessible_tree.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/designed_font.h"
 #include "ui/widgets/picture_box.h"
@@ -176,9 +178,11 @@ void MainWindow::findTogglesAndCaptions() {
         Toggle& toggle = m_toggles[optionOf(row)];
         toggle = {&m_controls.get<ClickableLabel>(row.lamp),
                   &m_controls.get<ClickableLabel>(row.caption)};
-        // The lamp is the option's check box, named by its caption.
+        // The lamp is the option's check box, named by its caption, which assistive technology
+        // then does not see again.
         toggle.lamp->setRole(ClickableLabel::Role::CheckBox);
         toggle.caption->setBuddy(toggle.lamp);
+        hideFromAssistiveTechnology(*toggle.caption);
     }
     for (std::size_t row = 0; row < CaptionTable.size(); ++row) {
         const CaptionTarget& target = CaptionTable[row].target;
@@ -275,11 +279,13 @@ void MainWindow::connectKeyboard() {
     // What the desktop does too, where it has a window manager.
     onKeys(Qt::ALT | Qt::Key_F4, [this] { close(); });
 
-    // The path box shows the path and takes no typing; the mouse may still select it to copy.
+    // The path box shows the path and takes no typing; the mouse may still select it to copy,
+    // and Tab reaches it to read it. Its heading names it.
     m_pathBox.setReadOnly(true);
-    m_pathBox.setFocusPolicy(Qt::ClickFocus);
+    m_pathBox.setFocusPolicy(Qt::StrongFocus);
+    m_controls.get<QLabel>(kPathHeading).setBuddy(&m_pathBox);
 
-    // The window itself holds the focus until Tab gives it to the first option, so that no key
+    // The window itself holds the focus until Tab gives it to the first control, so that no key
     // acts on a control before the focus mark shows where the keyboard is.
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);
@@ -287,18 +293,22 @@ void MainWindow::connectKeyboard() {
     // The lamps and the buttons take the focus from Tab alone, a lamp only while its option can be
     // changed; a click never gives them the focus.
     QWidget* previous = nullptr;
-    const auto chain = [this, &previous](QWidget& next) {
-        m_focusMark.watch(next);
+    const auto chain = [this, &previous](QWidget& next, const QWidget* companion = nullptr) {
+        m_focusMark.watch(next, companion);
         if (previous != nullptr) {
             setTabOrder(previous, &next);
         }
         previous = &next;
     };
-    for (const ToggleRow& row : kToggleRows) {
-        chain(*m_toggles[optionOf(row)].lamp);
+    for (const char* control : kTabOrderBeforeOptions) {
+        chain(m_controls.get<QWidget>(control));
     }
-    for (const char* button : kButtonTabOrder) {
-        chain(m_controls.get<ClickableLabel>(button));
+    for (const ToggleRow& row : kToggleRows) {
+        const Toggle& toggle = m_toggles[optionOf(row)];
+        chain(*toggle.lamp, toggle.caption);
+    }
+    for (const char* button : kTabOrderAfterOptions) {
+        chain(m_controls.get<QWidget>(button));
     }
 }
 
@@ -394,8 +404,10 @@ Language MainWindow::currentLanguage() const {
 }
 
 void MainWindow::openFile() {
-    const QString chosen = m_services.getOpenFileName(
-        this, m_dialogTitle, fromRawPath(m_preferences.StartFolder()), kOpenFilters);
+    const QString last = fromRawPath(m_preferences.StartFolder());
+    const QString chosen =
+        m_services.getOpenFileName(this, m_dialogTitle, openDialogStart(last), kOpenFilters,
+                                   openDialogFilter(last, kOpenFilters));
     if (!chosen.isEmpty()) {
         openPath(chosen);
     }

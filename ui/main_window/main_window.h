@@ -42,6 +42,7 @@ class PlatformServices;
 // rows of main_window_layout.h; every control carries its designed name as its object name.
 class MainWindow : public QWidget, public CaptionSink {
     Q_OBJECT
+    Q_CLASSINFO("AccessibleWindow", "frame")
 
 public:
     // Reads the preferences (the last path and the language) from programFolder, or from

@@ -27,6 +27,7 @@ inline constexpr int kAboutOffsetTopTwips = 400;
 inline constexpr const char* kTitleStrip = "Image31";
 inline constexpr const char* kMinimizeButton = "Image17";
 inline constexpr const char* kCloseButton = "Image15";
+inline constexpr const char* kPathHeading = "Label2";
 inline constexpr const char* kPathBox = "Text1";
 inline constexpr const char* kOpenButton = "Picture5";
 inline constexpr const char* kSaveButton = "Picture1";
@@ -68,7 +69,7 @@ inline constexpr auto kControlRows = std::to_array<ControlRow>({
      .height = 330,
      .picture = "close",
      .press = Press::Sinks},
-    {.name = "Label2", .kind = ControlKind::Label, .left = 240, .top = 480, .bold = true},
+    {.name = kPathHeading, .kind = ControlKind::Label, .left = 240, .top = 480, .bold = true},
     {.name = "Shape3",
      .kind = ControlKind::Circle,
      .left = 120,
@@ -262,18 +263,23 @@ inline constexpr auto kButtonTips = std::to_array<ButtonTipRow>({
     {kCloseButton, {"Закрыть", "Закрити", "Close"}},
 });
 
-// The order in which Tab moves the keyboard focus: the option lamps in the order of their rows,
-// then the buttons; Shift+Tab goes back.
-inline constexpr auto kButtonTabOrder = std::to_array<const char*>({
+// The order in which Tab moves the keyboard focus, the screen's reading order: the title strip's
+// buttons, the path box and its open button, the flags beside them, then the option lamps in the
+// order of their rows (the left column, then the right), then the big buttons below the flags;
+// Shift+Tab goes back.
+inline constexpr auto kTabOrderBeforeOptions = std::to_array<const char*>({
+    kMinimizeButton,
+    kCloseButton,
+    kPathBox,
     kOpenButton,
-    kSaveButton,
-    kAboutButton,
-    kExitButton,
     "Image16",
     "Image18",
     "Image19",
-    kMinimizeButton,
-    kCloseButton,
+});
+inline constexpr auto kTabOrderAfterOptions = std::to_array<const char*>({
+    kSaveButton,
+    kAboutButton,
+    kExitButton,
 });
 
 // Every control of the window as a row of one table, in creation order.
@@ -318,7 +324,8 @@ inline constexpr auto kWindowRows = joinControlRows(
 static_assert(controlRowsAreSound(kWindowRows));
 
 // Every picture button has exactly one tool tip, from the caption sets, the flags' names or
-// kButtonTips, and exactly one place in the tab order; nothing else has either.
+// kButtonTips, and exactly one place in the tab order; nothing else has either, but the path box,
+// which has its place in the tab order too.
 static_assert(
     [] {
         const auto count = [](std::string_view name, const auto& rows, auto nameOf) {
@@ -340,9 +347,11 @@ static_assert(
                             ? 1
                             : 0;
             }
-            const int places =
-                count(control.name, kButtonTabOrder, [](const char* name) { return name; });
-            if (tips != (button ? 1 : 0) || places != (button ? 1 : 0)) {
+            const auto named = [](const char* name) { return name; };
+            const int places = count(control.name, kTabOrderBeforeOptions, named) +
+                               count(control.name, kTabOrderAfterOptions, named);
+            const bool pathBox = std::string_view(control.name) == kPathBox;
+            if (tips != (button ? 1 : 0) || places != (button || pathBox ? 1 : 0)) {
                 return false;
             }
         }

@@ -14,10 +14,13 @@ class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
 
-    // Shows the open-file dialog owned by parent. Returns the chosen existing file, or an empty
-    // string when the user cancels. filters are "Name (*.ext)" entries; the first is preselected.
+    // Shows the open-file dialog owned by parent, in startLocation (an existing folder, or a file
+    // in one, whose name it offers). Returns the chosen existing file, or an empty string when the
+    // user cancels. filters are "Name (*.ext)" entries; selectedFilter, one of them, is
+    // preselected.
     virtual QString getOpenFileName(QWidget* parent, const QString& title,
-                                    const QString& startLocation, const QStringList& filters) = 0;
+                                    const QString& startLocation, const QStringList& filters,
+                                    const QString& selectedFilter) = 0;
 
     // Hands a web or mailto address to the desktop's default handler.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -27,7 +30,7 @@ public:
 class QtPlatformServices final : public PlatformServices {
 public:
     QString getOpenFileName(QWidget* parent, const QString& title, const QString& startLocation,
-                            const QStringList& filters) override;
+                            const QStringList& filters, const QString& selectedFilter) override;
     bool openUrl(const QUrl& url) override;
 };
 

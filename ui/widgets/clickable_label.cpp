@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QStringList>
 
+#include "ui/widgets/accessible_tree.h"
+
 namespace kevo {
 
 namespace {
@@ -17,7 +19,8 @@ bool canClick(Qt::MouseButton button) {
 
 bool pressesTheLabel(const QKeyEvent& event) {
     const int key = event.key();
-    return event.modifiers() == Qt::NoModifier &&
+    // The keypad's Enter comes with the keypad's modifier.
+    return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
 }
 
@@ -36,6 +39,8 @@ public:
                 return QAccessible::Button;
             case ClickableLabel::Role::CheckBox:
                 return QAccessible::CheckBox;
+            case ClickableLabel::Role::Link:
+                return QAccessible::Link;
         }
         Q_UNREACHABLE();
     }
@@ -55,10 +60,22 @@ public:
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleWidget::text(kind);
         if (kind == QAccessible::Name && text.isEmpty()) {
-            text =
-                label().role() == ClickableLabel::Role::Plain ? label().text() : label().toolTip();
+            // A text of several lines is read as one.
+            text = shownText() ? label().text().simplified() : label().toolTip();
         }
         return text;
+    }
+
+    // A caption that names the label is kept out of the tree; it is no relation to tell of.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> related =
+            QAccessibleWidget::relations(match);
+        related.removeIf([](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+            auto* other = qobject_cast<QWidget*>(relation.first->object());
+            return other != nullptr && !seenByAssistiveTechnology(*other);
+        });
+        return related;
     }
 
     QStringList actionNames() const override {
@@ -71,7 +88,7 @@ public:
 
     void doAction(const QString& actionName) override {
         if (!ownAction().isEmpty() && actionName == ownAction()) {
-            label().activate();
+            label().pressAndClick();
             return;
         }
         QAccessibleWidget::doAction(actionName);
@@ -80,11 +97,18 @@ public:
 private:
     ClickableLabel& label() const { return *static_cast<ClickableLabel*>(widget()); }
 
+    // A text or a link is named by what it shows; a button or a check box by its tool tip.
+    bool shownText() const {
+        return label().role() == ClickableLabel::Role::Plain ||
+               label().role() == ClickableLabel::Role::Link;
+    }
+
     QString ownAction() const {
         switch (label().role()) {
             case ClickableLabel::Role::Plain:
                 return {};
             case ClickableLabel::Role::Button:
+            case ClickableLabel::Role::Link:
                 return QAccessibleActionInterface::pressAction();
             case ClickableLabel::Role::CheckBox:
                 return QAccessibleActionInterface::toggleAction();
@@ -135,7 +159,19 @@ void ClickableLabel::setAvailable(bool available) {
     tellStateChange(this, [](QAccessible::State& state) { state.disabled = true; });
 }
 
-void ClickableLabel::activate() {
+void ClickableLabel::pressAndClick() {
+    pressAtCentre();
+    releaseAndClick();
+}
+
+// Whatever a press at the centre starts (a button sinking, the big buttons' face test) then runs
+// as for the mouse.
+void ClickableLabel::pressAtCentre() {
+    emit pressed(QRectF(rect()).center(), Qt::NoButton);
+}
+
+void ClickableLabel::releaseAndClick() {
+    emit released();
     if (m_available) {
         emit clicked();
     }
@@ -164,8 +200,8 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
         m_held = false;
     }
     emit released();
-    if (click) {
-        activate();
+    if (click && m_available) {
+        emit clicked();
     }
 }
 
@@ -188,7 +224,7 @@ void ClickableLabel::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (m_heldKey == 0 && !event->isAutoRepeat()) {
         m_heldKey = event->key();
-        emit pressed(QRectF(rect()).center(), Qt::NoButton);
+        pressAtCentre();
     }
 }
 
@@ -199,8 +235,7 @@ void ClickableLabel::keyReleaseEvent(QKeyEvent* event) {
     }
     event->accept();
     m_heldKey = 0;
-    emit released();
-    activate();
+    releaseAndClick();
 }
 
 void ClickableLabel::focusOutEvent(QFocusEvent* event) {

@@ -13,15 +13,17 @@ namespace kevo {
 // A label or picture that reports presses, moves and releases of any mouse button, and clicks:
 // a press and a release of the left or right button on it. The second press of a double click
 // raises no click, so a double click acts once. One that takes the keyboard focus is pressed
-// and clicked with Space, Enter or Return too, as if at its centre.
+// and clicked with Space, Return or the keypad's Enter too, as if at its centre.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
 
-    // What the label is to assistive technology: by default a plain label or picture.
-    enum class Role { Plain, Button, CheckBox };
+    // What the label is to assistive technology: by default a plain text or picture (a plain
+    // picture only decorates and is no node of its window, see accessible_tree.h). A text and a
+    // link are named by what they show, a button and a check box by their buddy or tool tip.
+    enum class Role { Plain, Button, CheckBox, Link };
     void setRole(Role role);
     Role role() const { return m_role; }
 
@@ -34,8 +36,9 @@ public:
     void setAvailable(bool available);
     bool isAvailable() const { return m_available; }
 
-    // Runs the label's action as a click does, when it is available.
-    void activate();
+    // Presses the label at its centre and lets it go, as the keyboard does: what assistive
+    // technology's action does.
+    void pressAndClick();
 
 signals:
     // Positions are in the label's own logical pixels; a key press gives the centre and no button.
@@ -54,6 +57,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void pressAtCentre();
+    void releaseAndClick();
+
     bool m_held = false;
     bool m_clickArmed = false;
     int m_heldKey = 0;  // the key that pressed the label, until it is let go

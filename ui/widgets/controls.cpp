@@ -2,15 +2,16 @@
 
 #include <QColor>
 #include <QFrame>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 
 #include "ui/assets/assets.h"
 #include "ui/twips.h"
+#include "ui/widgets/accessible_tree.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/filled_shape.h"
 #include "ui/widgets/picture_box.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/window_drag.h"
 
 namespace kevo {
@@ -33,6 +34,12 @@ QColor colorOf(const ControlRow& row) {
     return row.color ? QColor(*row.color) : QColor();
 }
 
+// A shape or a line: nothing for a user to read or work.
+bool onlyDraws(ControlKind kind) {
+    return kind == ControlKind::Circle || kind == ControlKind::RoundedBox ||
+           kind == ControlKind::Frame || kind == ControlKind::Rule;
+}
+
 QWidget* makeLabel(const ControlRow& row, QWidget& window) {
     auto* label = new ClickableLabel(&window);
     label->setTextFormat(Qt::PlainText);
@@ -42,7 +49,7 @@ QWidget* makeLabel(const ControlRow& row, QWidget& window) {
 }
 
 QWidget* makeTextBox(const ControlRow& row, QWidget& window) {
-    auto* box = new QLineEdit(&window);
+    auto* box = new TextBox(&window);
     box->setFrame(false);
     box->setTextMargins(0, 0, 0, 0);
     setColor(*box, QPalette::Base, colorOf(row));
@@ -115,6 +122,9 @@ Controls::Controls(std::span<const ControlRow> rows, QWidget& window) : m_rows(r
         }
         if (!takesTheMouse(row.kind)) {
             control->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        if (onlyDraws(row.kind)) {
+            hideFromAssistiveTechnology(*control);
         }
         if (row.press != Press::None) {
             // A picture that sinks is a button, to the keyboard and to assistive technology.

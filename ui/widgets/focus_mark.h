@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class QEvent;
@@ -16,8 +17,10 @@ class FocusMark : public QWidget {
 public:
     explicit FocusMark(QWidget& window);
 
-    // The control, a child of the window, shows the mark while it has the focus.
-    void watch(QWidget& control);
+    // The control, a child of the window, shows the mark while it has the focus. The mark goes
+    // around the companion too where one is given: the caption beside a lamp, which a mark around
+    // the lamp alone would touch.
+    void watch(QWidget& control, const QWidget* companion = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -27,6 +30,7 @@ private:
     void follow(const QWidget& control);
 
     bool m_keyboardUsed = false;
+    QHash<const QWidget*, const QWidget*> m_companions;
 };
 
 }  // namespace kevo

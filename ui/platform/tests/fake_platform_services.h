@@ -18,11 +18,12 @@ public:
         QString title;
         QString startLocation;
         QStringList filters;
+        QString selectedFilter;
     };
 
     QString getOpenFileName(QWidget* parent, const QString& title, const QString& startLocation,
-                            const QStringList& filters) override {
-        openRequests.append({parent, title, startLocation, filters});
+                            const QStringList& filters, const QString& selectedFilter) override {
+        openRequests.append({parent, title, startLocation, filters, selectedFilter});
         return chosenFile;
     }
 
