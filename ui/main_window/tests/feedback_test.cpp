@@ -492,7 +492,9 @@ void FeedbackTest::pathBoxTellsWhatHappened() {
     if (loaded) {
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 1), kOff);
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 0), kOn);
-        QCOMPARE(utf8(window.preferences().CurrentPath()), file);
+        // Kept as bytes: on Windows in the ANSI code page, which lacks the name's letters.
+        QCOMPARE(QByteArray::fromStdString(window.preferences().CurrentPath()),
+                 QFile::encodeName(file));
     }
 }
 
