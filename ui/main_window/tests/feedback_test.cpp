@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
