@@ -43,15 +43,13 @@ LanguageTexts headline(Failure::Action action) {
     Q_UNREACHABLE();
 }
 
-// The headline's verb with a place for the file's name.
-std::optional<LanguageTexts> namingHeadline(Failure::Action action) {
+// The path box's short headline, for a pass that failed on one file.
+std::optional<LanguageTexts> briefHeadline(Failure::Action action) {
     switch (action) {
         case Failure::Action::Open:
-            return LanguageTexts{"Не удалось открыть «%1»", "Не вдалося відкрити «%1»",
-                                 "Could not open “%1”"};
+            return LanguageTexts{"Файл не открыт", "Файл не відкрито", "Not opened"};
         case Failure::Action::Save:
-            return LanguageTexts{"Не удалось сохранить «%1»", "Не вдалося зберегти «%1»",
-                                 "Could not save “%1”"};
+            return LanguageTexts{"Файл не сохранён", "Файл не збережено", "Not saved"};
         case Failure::Action::Preferences:
         case Failure::Action::SeveralFiles:
             return std::nullopt;
@@ -75,10 +73,12 @@ std::optional<LanguageTexts> consequence(Failure::Action action) {
     Q_UNREACHABLE();
 }
 
-// The Russian and the Ukrainian of the engine's English reason.
+// The Russian and the Ukrainian of the engine's English reason, and where that is too long for the
+// path box, its few words there in all three.
 struct Translations {
     std::string_view russian;
     std::string_view ukrainian;
+    std::optional<LanguageTexts> brief = std::nullopt;
 };
 
 Translations translations(PassStatus status) {
@@ -88,20 +88,29 @@ Translations translations(PassStatus status) {
         case PassStatus::NotFound:
             return {"файл не найден", "файл не знайдено"};
         case PassStatus::NotAFile:
-            return {"это не обычный файл", "це не звичайний файл"};
+            return {"это не обычный файл", "це не звичайний файл",
+                    LanguageTexts{"не обычный файл", "не звичайний файл", "not a regular file"}};
         case PassStatus::AccessDenied:
             return {"нет доступа", "немає доступу"};
         case PassStatus::InUse:
-            return {"файл занят другой программой", "файл зайнятий іншою програмою"};
+            return {"файл занят другой программой", "файл зайнятий іншою програмою",
+                    LanguageTexts{"файл занят", "файл зайнятий", "in use"}};
         case PassStatus::ReadFailed:
             return {"ошибка чтения", "помилка читання"};
         case PassStatus::WriteFailed:
             return {"ошибка записи", "помилка запису"};
         case PassStatus::FileChanged:
             return {"файл был изменён другой программой после открытия; откройте его снова",
-                    "файл було змінено іншою програмою після відкриття; відкрийте його знову"};
+                    "файл було змінено іншою програмою після відкриття; відкрийте його знову",
+                    LanguageTexts{"изменён другой программой", "змінено іншою програмою",
+                                  "changed by another program"}};
     }
     Q_UNREACHABLE();
+}
+
+QString briefReason(Language language, PassStatus status) {
+    const std::optional<LanguageTexts> brief = translations(status).brief;
+    return brief ? text(*brief, language) : statusReason(language, status);
 }
 
 // A condition that means what a status means is told in the status's words, so that the two are
@@ -196,15 +205,16 @@ QString systemReason(Language language, const std::error_code& error) {
 }
 
 QString failureSummary(Language language, const Failure& failure) {
-    const std::optional<LanguageTexts> naming = namingHeadline(failure.action);
-    if (!naming || failure.files.size() != 1) {
+    const std::optional<LanguageTexts> brief = briefHeadline(failure.action);
+    if (!brief || failure.files.size() != 1) {
         return failureHeadline(language, failure.action);
     }
-    QString summary = text(*naming, language).arg(fileName(failure.files.front()));
+    // What failed and why come first: a long name runs past the box's end.
+    QString summary = text(*brief, language);
     if (failure.status != PassStatus::Ok) {
-        summary += QStringLiteral(": ") + statusReason(language, failure.status);
+        summary += QStringLiteral(": ") + briefReason(language, failure.status);
     }
-    return summary;
+    return summary + QStringLiteral(" · ") + fileName(failure.files.front());
 }
 
 QString describeFailure(Language language, const Failure& failure) {

@@ -29,7 +29,7 @@ struct Failure {
     QStringList files;
 };
 
-// A few words for the path box, naming the file: "Не удалось сохранить «a.mis»: нет доступа".
+// A few words for the path box, naming the file: "Файл не сохранён: нет доступа · a.mis".
 QString failureSummary(Language language, const Failure& failure);
 
 // Everything the window knows of the failure, for the path box's tool tip: what failed, the

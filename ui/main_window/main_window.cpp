@@ -50,6 +50,8 @@ constexpr QRgb kFailureTextColor = qRgb(0x8B, 0x00, 0x00);
 constexpr QRgb kSuccessTextColor = qRgb(0x00, 0x50, 0x00);
 // Long enough to be read, short enough not to stand in for the path.
 constexpr int kConfirmationMilliseconds = 4000;
+// What a line edit keeps free beside its text on either side.
+constexpr int kTextBoxSidePixels = 2;
 // The caption of an option the open file does not hold: white, faded halfway into the window's
 // grey.
 constexpr QRgb kAbsentCaptionColor = qRgb(0xA6, 0xA4, 0xA3);
@@ -525,7 +527,11 @@ void MainWindow::refreshPathBox() {
         shown = savedConfirmation(language);
         color = QColor(kSuccessTextColor);
     } else if (m_failure) {
-        shown = failureSummary(language, *m_failure);
+        // Cut to the box, so that a long name cannot push what failed out of sight; the tool tip
+        // holds it all.
+        shown = m_pathBox.fontMetrics().elidedText(
+            failureSummary(language, *m_failure), Qt::ElideRight,
+            m_pathBox.contentsRect().width() - 2 * kTextBoxSidePixels);
         color = QColor(kFailureTextColor);
     }
     QStringList details;

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -28,10 +29,14 @@
 #include "ui/main_window/main_window.h"
 #include "ui/platform/system_path.h"
 #include "ui/platform/tests/fake_platform_services.h"
+#include "ui/widgets/designed_font.h"
 
 namespace kevo {
 
 namespace {
+
+// The path box's width as designed: 4935 twips.
+constexpr int kPathBoxPixels = 329;
 
 constexpr std::array kLanguagesInOrder{Language::Russian, Language::Ukrainian, Language::English};
 
@@ -127,6 +132,7 @@ private slots:
     void hoverShowsTheWholeStory_data();
     void hoverShowsTheWholeStory();
     void pathCanBeSelectedAndCopied();
+    void longNameLeavesTheReasonInSight();
     void colorsAreReadableOnTheBox();
     void confirmationLastsAWhile();
     void settingsFailureShowsAfterTheConfirmation();
@@ -268,10 +274,14 @@ void FeedbackTest::statusReasonsInEveryLanguage() {
     const QString file = QDir::toNativeSeparators(QStringLiteral("/missions/Бой 1.mis"));
     for (const Failure::Action action : {Failure::Action::Open, Failure::Action::Save}) {
         const Failure failure{action, status, {}, {file}};
-        // The box names the file and says why; the tool tip says all and gives the whole path.
+        // The box says what failed and why in words that fit it, then names the file; the tool
+        // tip says all and gives the whole path.
         const QString summary = failureSummary(language, failure);
-        QVERIFY2(summary.contains(QString::fromUtf8("Бой 1.mis")), qPrintable(summary));
-        QVERIFY2(summary.endsWith(QStringLiteral(": ") + reason), qPrintable(summary));
+        const QString named = QString::fromUtf8(" · Бой 1.mis");
+        QVERIFY2(summary.endsWith(named), qPrintable(summary));
+        QVERIFY2(QFontMetrics(designedFont()).horizontalAdvance(summary.chopped(named.size())) <
+                     kPathBoxPixels,
+                 qPrintable(summary));
         QCOMPARE(describeFailure(language, failure),
                  failureHeadline(language, action) + QStringLiteral(": ") + reason + u'\n' + file);
     }
@@ -399,11 +409,11 @@ void FeedbackTest::pathBoxTellsWhatHappened_data() {
                             << QStringLiteral("{open}") << false << true;
     QTest::newRow("missing file dropped, none open")
         << Happening::MissingFileDropped
-        << QString::fromUtf8("Не удалось открыть «нет.mis»: файл не найден")
+        << QString::fromUtf8("Файл не открыт: файл не найден · нет.mis")
         << QString::fromUtf8("Не удалось открыть файл: файл не найден\n{other}") << true << false;
     QTest::newRow("folder dropped over an open file")
         << Happening::FolderDroppedOverOpenFile
-        << QString::fromUtf8("Не удалось открыть «Папка»: это не обычный файл")
+        << QString::fromUtf8("Файл не открыт: не обычный файл · Папка")
         << QString::fromUtf8(
                "Не удалось открыть файл: это не обычный файл (это папка)\n{other}\n"
                "Открытым остаётся {open}")
@@ -417,7 +427,7 @@ void FeedbackTest::pathBoxTellsWhatHappened_data() {
         << true << true;
     QTest::newRow("saved file deleted")
         << Happening::SavedFileDeleted
-        << QString::fromUtf8("Не удалось сохранить «Бой.mis»: файл не найден")
+        << QString::fromUtf8("Файл не сохранён: файл не найден · Бой.mis")
         << QString::fromUtf8("Не удалось сохранить файл: файл не найден\n{open}") << true << true;
     QTest::newRow("saved") << Happening::Saved << QString::fromUtf8("Файл сохранён")
                            << QString::fromUtf8("Файл сохранён\n{open}") << false << true;
@@ -547,6 +557,23 @@ void FeedbackTest::pathCanBeSelectedAndCopied() {
     QCOMPARE(QApplication::clipboard()->text(), file);
     // Still the path: read-only, selecting changed nothing.
     QCOMPARE(box.text(), file);
+}
+
+void FeedbackTest::longNameLeavesTheReasonInSight() {
+    startWindow();
+    const QString file = QDir::toNativeSeparators(
+        optionFile(QString::fromUtf8("Кампания 1943 года, Курская дуга, день третий, вылет "
+                                     "второй, звено прикрытия.mis"),
+                   fileWithKeys({})));
+    open(file);
+    QVERIFY(QFile::remove(file));
+    click(kSaveButton);
+    const QString shown = pathBox().text();
+    QVERIFY2(shown.startsWith(QString::fromUtf8("Файл не сохранён: файл не найден · Кампания")),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
+    QVERIFY(pathBox().fontMetrics().horizontalAdvance(shown) < pathBox().width());
+    QVERIFY(pathBox().toolTip().endsWith(file));
 }
 
 void FeedbackTest::colorsAreReadableOnTheBox() {

@@ -1032,7 +1032,8 @@ void MainWindowTest::failedLoadChangesNothing() {
     // Before any file: FileLoaded stays 0, and the empty path box still shows what failed.
     open(broken);
     QCOMPARE(window.fileLoaded(), 0);
-    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Не удалось открыть «broken.mis»: ")));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не открыт: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · broken.mis")));
     QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
 
     const QString good = optionFile(QStringLiteral("good.trk"), missionFile(allDigits('1', '7')));
@@ -1047,7 +1048,8 @@ void MainWindowTest::failedLoadChangesNothing() {
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, kOn), row.lamp);
     }
-    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Не удалось открыть «broken.mis»: ")));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не открыт: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · broken.mis")));
     QVERIFY(
         pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Open)));
 }
@@ -1099,7 +1101,8 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     }
 
     click(kSaveButton);
-    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Не удалось сохранить «options.mis»: ")));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не сохранён: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · options.mis")));
     QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
     QVERIFY(
         pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Save)));
