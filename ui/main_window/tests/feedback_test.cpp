@@ -649,8 +649,8 @@ void FeedbackTest::confirmationIsHeardByAScreenReader() {
     open(file);
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&pathBox());
     QVERIFY(box != nullptr);
-    // The description is what Qt's bridges pass on as changed; the offscreen platform has no
-    // bridge to hear the change itself.
+    // The description is what Qt's bridges pass on as changed; screen_reader_test hears that
+    // over the real accessibility bus, which the offscreen platform has none of.
     click(kSaveButton);
     QCOMPARE(box->text(QAccessible::Description), heard + u'\n' + file);
     QCOMPARE(box->text(QAccessible::Value), heard);
