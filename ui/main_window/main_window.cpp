@@ -47,7 +47,14 @@ namespace kevo {
 
 namespace {
 
-constexpr QRgb kFailureTextColor = qRgb(0xFF, 0x00, 0x00);
+// On the path box's grey #C0C0C0 both have a contrast above 5 : 1, where the 4.5 : 1 that small
+// text needs is met with room to spare.
+constexpr QRgb kFailureTextColor = qRgb(0x8B, 0x00, 0x00);
+constexpr QRgb kSuccessTextColor = qRgb(0x00, 0x50, 0x00);
+// Long enough to be read, short enough not to stand in for the path.
+constexpr int kConfirmationMilliseconds = 4000;
+// What a line edit keeps free beside its text on either side.
+constexpr int kTextBoxSidePixels = 2;
 // The caption of an option the open file does not hold: white, faded halfway into the window's
 // grey.
 constexpr QRgb kAbsentCaptionColor = qRgb(0xA6, 0xA4, 0xA3);
@@ -159,6 +166,9 @@ MainWindow::MainWindow(PlatformServices& services, std::filesystem::path program
     connectKeyboard();
     m_state.SetObserver(
         [this](OptionGroup group, int index, char /*value*/) { showCell(group, index); });
+    m_confirmation.setSingleShot(true);
+    m_confirmation.setInterval(kConfirmationMilliseconds);
+    connect(&m_confirmation, &QTimer::timeout, this, &MainWindow::refreshPathBox);
 
     // Start-up as designed: size, no file yet, the preferences (which apply a caption set), no
     // drag in progress. The shape is cut as the window is first shown, in the screen's pixels.
@@ -280,10 +290,13 @@ void MainWindow::connectKeyboard() {
     onKeys(Qt::ALT | Qt::Key_F4, [this] { close(); });
 
     // The path box shows the path and takes no typing; the mouse may still select it to copy,
-    // and Tab reaches it to read it. Its heading names it.
+    // and Tab reaches it to read it. Its heading names it; its whole text and what it stands for
+    // are its tool tip, for a path longer than the box.
     m_pathBox.setReadOnly(true);
     m_pathBox.setFocusPolicy(Qt::StrongFocus);
     m_controls.get<QLabel>(kPathHeading).setBuddy(&m_pathBox);
+    // A file dropped on it opens, as anywhere on the window.
+    m_pathBox.setAcceptDrops(false);
 
     // The window itself holds the focus until Tab gives it to the first control, so that no key
     // acts on a control before the focus mark shows where the keyboard is.
@@ -389,7 +402,7 @@ void MainWindow::applyWindowTexts(Language language) {
         m_controls.get<QWidget>(row.name).setToolTip(QString::fromUtf8(row.toolTip));
     }
     showOptions();
-    refreshFailureDisplay();
+    refreshPathBox();
 
     QCoreApplication::removeTranslator(&m_qtTexts);
     if (const char* catalogue = kQtCatalogues[static_cast<std::size_t>(language)].resource) {
@@ -424,7 +437,10 @@ void MainWindow::openFiles(const QStringList& files) {
     if (files.size() == 1) {
         openPath(files.front());
     } else {
-        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}});
+        QStringList shown;
+        std::transform(files.begin(), files.end(), std::back_inserter(shown),
+                       &QDir::toNativeSeparators);
+        showFailure({Failure::Action::SeveralFiles, PassStatus::Ok, {}, shown});
     }
 }
 
@@ -436,10 +452,10 @@ void MainWindow::openPath(const QString& chosen) {
         withWaitCursor(m_passRunning, [&] { return ReadOptions(file, m_state, &m_loaded); });
     if (!result.ok()) {
         // A failed load changes nothing: the path, the options and FileLoaded stay as they were.
-        showFailure({Failure::Action::Open, result.status, result.error});
+        showFailure({Failure::Action::Open, result.status, result.error, {path}});
         return;
     }
-    m_pathBox.setText(path);
+    m_openPath = path;
     m_preferences.SetCurrentPath(recordedPath(path));
     m_openedFile = file;
     m_fileLoaded = 1;
@@ -457,14 +473,17 @@ void MainWindow::saveFile() {
         m_passRunning, [&] { return WriteOptions(m_openedFile, m_state, m_loaded); });
     if (!result.ok()) {
         // The last path is recorded only for a file that really took the options.
-        showFailure({Failure::Action::Save, result.status, result.error});
+        showFailure({Failure::Action::Save, result.status, result.error, {m_openPath}});
         return;
     }
-    if (!m_preferences.SavePreferences()) {
-        showFailure({Failure::Action::Preferences, PassStatus::Ok, {}});
-        return;
+    // The file took the options either way: the preferences' failure is told apart, once the
+    // confirmation is over.
+    if (m_preferences.SavePreferences()) {
+        m_failure.reset();
+    } else {
+        m_failure = Failure{Failure::Action::Preferences, PassStatus::Ok, {}, {m_openPath}};
     }
-    clearFailure();
+    confirmSave();
 }
 
 void MainWindow::showAbout() {
@@ -484,26 +503,64 @@ void MainWindow::PlaceAboutWindow(QWidget& about) const {
 }
 
 void MainWindow::showFailure(const Failure& failure) {
+    m_confirmation.stop();
     m_failure = failure;
-    refreshFailureDisplay();
+    refreshPathBox();
 }
 
 void MainWindow::clearFailure() {
+    m_confirmation.stop();
     m_failure.reset();
-    refreshFailureDisplay();
+    refreshPathBox();
 }
 
-void MainWindow::refreshFailureDisplay() {
-    const QColor textColor = m_failure ? QColor(kFailureTextColor) : QColor(Qt::black);
-    QPalette colors = m_pathBox.palette();
-    colors.setColor(QPalette::Text, textColor);
-    colors.setColor(QPalette::PlaceholderText, textColor);
-    m_pathBox.setPalette(colors);
-    // An empty path box shows the headline, so a failure before any file is open still shows.
+void MainWindow::confirmSave() {
+    m_confirmation.start();
+    refreshPathBox();
+}
+
+void MainWindow::refreshPathBox() {
     const Language language = currentLanguage();
-    m_pathBox.setToolTip(m_failure ? describeFailure(language, *m_failure) : QString());
-    m_pathBox.setPlaceholderText(m_failure ? failureHeadline(language, m_failure->action)
-                                           : QString());
+    QString shown = m_openPath;
+    QColor color(Qt::black);
+    if (m_confirmation.isActive()) {
+        shown = savedConfirmation(language);
+        color = QColor(kSuccessTextColor);
+    } else if (m_failure) {
+        // Cut to the box, so that a long name cannot push what failed out of sight; the tool tip
+        // holds it all.
+        shown = m_pathBox.fontMetrics().elidedText(
+            failureSummary(language, *m_failure), Qt::ElideRight,
+            m_pathBox.contentsRect().width() - 2 * kTextBoxSidePixels);
+        color = QColor(kFailureTextColor);
+    }
+    QStringList details;
+    if (m_failure) {
+        details.append(describeFailure(language, *m_failure));
+        const bool elsewhere = m_failure->action == Failure::Action::Open ||
+                               m_failure->action == Failure::Action::SeveralFiles;
+        if (elsewhere && !m_openPath.isEmpty()) {
+            details.append(stillOpenNote(language, m_openPath));
+        }
+    } else if (m_confirmation.isActive()) {
+        details = QStringList{shown, m_openPath};
+    } else if (!m_openPath.isEmpty()) {
+        details.append(m_openPath);
+    }
+    QPalette colors = m_pathBox.palette();
+    colors.setColor(QPalette::Text, color);
+    m_pathBox.setPalette(colors);
+    if (m_pathBox.text() != shown) {
+        m_pathBox.setText(shown);
+        // The start of a path says most; a long one runs past the box's right end.
+        m_pathBox.setCursorPosition(0);
+    }
+    const QString tip = details.join(u'\n');
+    m_pathBox.setToolTip(tip);
+    // Told to a screen reader as a change of the description, the one Qt passes on to it.
+    if (m_pathBox.accessibleDescription() != tip) {
+        m_pathBox.setAccessibleDescription(tip);
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -105,7 +106,11 @@ private:
 
     void showFailure(const Failure& failure);
     void clearFailure();
-    void refreshFailureDisplay();
+    // Shows the saved confirmation for a while; a screen reader is told at once.
+    void confirmSave();
+    // What the path box shows, in its tool tip, and to assistive technology: the confirmation of
+    // a save while it lasts, else a failure while it stands, else the open file's path.
+    void refreshPathBox();
 
     PlatformServices& m_services;
     // Begun first, before the controls are made, and taken once they are.
@@ -154,7 +159,11 @@ private:
 
     WindowDrag m_drag;
 
+    // The open file's path as the window shows it; empty before the first open.
+    QString m_openPath;
     std::optional<Failure> m_failure;
+    // Runs while the path box confirms a save.
+    QTimer m_confirmation;
     std::optional<OptionPresence> m_presence;
 
     // Lies in front of every control, so it is made after them.

@@ -67,9 +67,14 @@ constexpr QRgb storedColor(unsigned value) {
                 static_cast<int>((value >> kBlueShift) & kByte));
 }
 
+// The text box takes the mouse for its tool tip and to select its text.
 constexpr bool takesTheMouse(ControlKind kind) {
     return kind == ControlKind::Picture || kind == ControlKind::PictureBox ||
-           kind == ControlKind::Label;
+           kind == ControlKind::Label || kind == ControlKind::TextBox;
+}
+
+constexpr bool isPictureButton(ControlKind kind) {
+    return kind == ControlKind::Picture || kind == ControlKind::PictureBox;
 }
 
 constexpr bool showsAPicture(ControlKind kind) {
@@ -94,7 +99,7 @@ constexpr bool controlRowsAreSound(std::span<const ControlRow> rows) {
         if ((control.picture != nullptr && !showsAPicture(control.kind)) ||
             (control.text != nullptr && control.kind != ControlKind::Label) ||
             ((control.hand || control.drags) && !clickable) ||
-            (control.press != Press::None && (!clickable || control.kind == ControlKind::Label)) ||
+            (control.press != Press::None && !isPictureButton(control.kind)) ||
             (control.press == Press::SinksOnFace && control.kind != ControlKind::PictureBox)) {
             return false;
         }

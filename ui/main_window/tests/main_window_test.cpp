@@ -42,6 +42,10 @@ constexpr Qt::MouseButton kLeft = Qt::LeftButton;
 constexpr Qt::MouseButton kRight = Qt::RightButton;
 constexpr Qt::MouseButton kMiddle = Qt::MiddleButton;
 
+// The path box's text while a failure stands, and after a save.
+const QColor kFailureColor(0x8B, 0x00, 0x00);
+const QColor kSuccessColor(0x00, 0x50, 0x00);
+
 // A mission file in the simulator's layout: every key followed by two bytes and its digit, in
 // the order the simulator writes them, with text before and after. Keys missing from digits get
 // '0'.
@@ -724,15 +728,17 @@ void MainWindowTest::fileFromOutsideOpensAsFromTheDialog() {
     const QString missing = m_files->filePath(QStringLiteral("нет такого.mis"));
     openBy(route, missing);
     QCOMPARE(window.fileLoaded(), 0);
-    QVERIFY(pathBox->text().isEmpty());
-    QCOMPARE(pathBox->placeholderText(), failureHeadline(Language::Russian, Failure::Action::Open));
+    QCOMPARE(
+        pathBox->text(),
+        failureSummary(Language::Russian,
+                       {Failure::Action::Open, PassStatus::NotFound, {}, {shownPath(missing)}}));
 
     const QString file =
         optionFile(QStringLiteral("Місія ✈ Ω.trk"), missionFile({{"PadLock", '1'}}));
     openBy(route, file);
     QCOMPARE(window.fileLoaded(), 1);
     QCOMPARE(pathBox->text(), shownPath(file));
-    QVERIFY(pathBox->toolTip().isEmpty());
+    QCOMPARE(pathBox->toolTip(), shownPath(file));
     // Kept as bytes that name the file: on Windows in the ANSI code page, which lacks most of the
     // name's letters, so there by the file's short form, never with question marks.
     const QByteArray recorded = QByteArray::fromStdString(window.preferences().CurrentPath());
@@ -779,24 +785,23 @@ void MainWindowTest::severalFilesOpenNone() {
     // Before any file the empty path box says so, in the chosen language.
     giveBoth();
     QCOMPARE(window.fileLoaded(), 0);
-    QVERIFY(pathBox->text().isEmpty());
     for (const LanguageButtonRow& row : kLanguageButtonRows) {
         click(row.name);
-        QCOMPARE(pathBox->placeholderText(),
-                 failureHeadline(row.language, Failure::Action::SeveralFiles));
+        QCOMPARE(pathBox->text(), failureHeadline(row.language, Failure::Action::SeveralFiles));
     }
-    QCOMPARE(pathBox->palette().color(QPalette::PlaceholderText), QColor(Qt::red));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
 
     // With a file open, it stays open and its options as they were.
     open(first);
     giveBoth();
-    QCOMPARE(pathBox->text(), shownPath(first));
     QCOMPARE(window.fileLoaded(), 1);
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, kOn), row.lamp);
     }
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
-    QCOMPARE(pathBox->toolTip(), failureHeadline(Language::English, Failure::Action::SeveralFiles));
+    QCOMPARE(pathBox->text(), failureHeadline(Language::English, Failure::Action::SeveralFiles));
+    QVERIFY(pathBox->toolTip().startsWith(
+        failureHeadline(Language::English, Failure::Action::SeveralFiles)));
+    QVERIFY(pathBox->toolTip().endsWith(stillOpenNote(Language::English, shownPath(first))));
 }
 
 void MainWindowTest::dragWithoutALocalFileIsRefused_data() {
@@ -928,7 +933,7 @@ void MainWindowTest::saveWritesTheOpenedFileWhateverItsName() {
     click("Image10");  // Aircraft switching on
     click(kSaveButton);
     QCOMPARE(readAll(file), missionFile({{"AircraftSwitching", '1'}}));
-    QCOMPARE(qobject_cast<QLineEdit*>(control(kPathBox))->text(), shownPath(file));
+    QVERIFY(qobject_cast<QLineEdit*>(control(kPathBox))->toolTip().endsWith(shownPath(file)));
 }
 
 void MainWindowTest::languageSwitchChangesAllTargets() {
@@ -1029,23 +1034,24 @@ void MainWindowTest::failedLoadChangesNothing() {
     // Before any file: FileLoaded stays 0, and the empty path box still shows what failed.
     open(broken);
     QCOMPARE(window.fileLoaded(), 0);
-    QVERIFY(pathBox->text().isEmpty());
-    QCOMPARE(pathBox->placeholderText(), failureHeadline(Language::Russian, Failure::Action::Open));
-    QCOMPARE(pathBox->palette().color(QPalette::PlaceholderText), QColor(Qt::red));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не открыт: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · broken.mis")));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
 
     const QString good = optionFile(QStringLiteral("good.trk"), missionFile(allDigits('1', '7')));
     open(good);
+    QCOMPARE(pathBox->text(), shownPath(good));
     QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
-    QVERIFY(pathBox->toolTip().isEmpty());
+    QCOMPARE(pathBox->toolTip(), shownPath(good));
 
     open(broken);
-    QCOMPARE(pathBox->text(), shownPath(good));
     QCOMPARE(text(window.preferences().CurrentPath()), shownPath(good));
     QCOMPARE(window.fileLoaded(), 1);
     for (const ToggleRow& row : kToggleRows) {
         QVERIFY2(lampShows(row, kOn), row.lamp);
     }
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не открыт: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · broken.mis")));
     QVERIFY(
         pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Open)));
 }
@@ -1097,10 +1103,12 @@ void MainWindowTest::failedSaveShowsInPathBox() {
     }
 
     click(kSaveButton);
-    QCOMPARE(pathBox->text(), shownPath(file));
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(pathBox->text().startsWith(QString::fromUtf8("Файл не сохранён: ")));
+    QVERIFY(pathBox->text().endsWith(QStringLiteral(" · options.mis")));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
     QVERIFY(
         pathBox->toolTip().startsWith(failureHeadline(Language::Russian, Failure::Action::Save)));
+    QVERIFY(pathBox->toolTip().endsWith(shownPath(file)));
     QVERIFY(!QFile::exists(preferencesPath()));
     if (breakage == Breakage::ReadOnly) {
         QCOMPARE(readAll(file), bytes);
@@ -1123,8 +1131,8 @@ void MainWindowTest::failedSaveShowsInPathBox() {
         QVERIFY(writeAll(file, bytes));
     }
     click(kSaveButton);
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
-    QVERIFY(pathBox->toolTip().isEmpty());
+    QCOMPARE(pathBox->text(), savedConfirmation(Language::English));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kSuccessColor);
     QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
     QCOMPARE(readAll(preferencesPath()),
              preferencesFile(QFile::encodeName(shownPath(file)), "English"));
@@ -1144,11 +1152,11 @@ void MainWindowTest::saveOfAFileInUseShowsInPathBox() {
     click(kSaveButton);
     QCOMPARE(readAll(file), bytes);
     QVERIFY(!QFile::exists(preferencesPath()));
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kFailureColor);
     const std::array<std::pair<const char*, const char*>, 3> reasons{{
         {"Image16", "файл занят другой программой"},
         {"Image18", "файл зайнятий іншою програмою"},
-        {"Image19", "the file is in use by another program"},
+        {"Image19", "in use by another program"},
     }};
     for (const auto& [flag, reason] : reasons) {
         click(flag);
@@ -1158,7 +1166,7 @@ void MainWindowTest::saveOfAFileInUseShowsInPathBox() {
 
     QVERIFY(!other.file->Close());
     click(kSaveButton);
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(pathBox->palette().color(QPalette::Text), kSuccessColor);
     QCOMPARE(readAll(file), missionFile({{"CrashRecovery", '1'}}));
 }
 
@@ -1173,17 +1181,17 @@ void MainWindowTest::everyFailureHasItsReasonInEveryLanguage() {
         QSet<QString> descriptions;
         for (const PassStatus status : kFailures) {
             const QString description =
-                describeFailure(language, {Failure::Action::Save, status, {}});
+                describeFailure(language, {Failure::Action::Save, status, {}, {}});
             QVERIFY(description.startsWith(headline + QStringLiteral(": ")));
             QVERIFY(description.size() > headline.size() + 2);
             descriptions.insert(description);
         }
         QCOMPARE(descriptions.size(), static_cast<qsizetype>(kFailures.size()));
     }
-    QCOMPARE(
-        describeFailure(Language::English, {Failure::Action::Save, PassStatus::FileChanged, {}}),
-        QStringLiteral("The file could not be saved: the file was changed by another program "
-                       "since it was opened; open it again"));
+    QCOMPARE(describeFailure(Language::English,
+                             {Failure::Action::Save, PassStatus::FileChanged, {}, {}}),
+             QStringLiteral("The file could not be saved: the file was changed by another program "
+                            "since it was opened; open it again"));
 }
 
 void MainWindowTest::unrecordedPreferencesShowInPathBox() {
@@ -1199,12 +1207,12 @@ void MainWindowTest::unrecordedPreferencesShowInPathBox() {
 
     click(kSaveButton);
     QCOMPARE(readAll(file), missionFile({{"CivTraffic", '1'}}));
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::red));
-    QCOMPARE(pathBox->toolTip(), failureHeadline(Language::Russian, Failure::Action::Preferences));
+    QVERIFY(pathBox->toolTip().startsWith(
+        failureHeadline(Language::Russian, Failure::Action::Preferences)));
 
     QVERIFY(QDir().rmdir(preferencesPath()));
     click(kSaveButton);
-    QCOMPARE(pathBox->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(pathBox->toolTip(), savedConfirmation(Language::Russian) + u'\n' + shownPath(file));
     QCOMPARE(readAll(preferencesPath()),
              preferencesFile(QFile::encodeName(shownPath(file)), "Russian"));
 }
@@ -1340,11 +1348,8 @@ void MainWindowTest::absentNoteFollowsTheLanguage() {
         QCOMPARE(control("Label26")->toolTip(), absent);      // Mini HUD
     }
     QCOMPARE(presenceNote(Language::English, Presence::Absent),
-             QStringLiteral("This file has no such option"));
-    QCOMPARE(presenceNote(Language::Russian, Presence::Absent),
-             QString::fromUtf8("В этом файле нет такой опции"));
-    QCOMPARE(presenceNote(Language::Ukrainian, Presence::Absent),
-             QString::fromUtf8("У цьому файлі немає такої опції"));
+             QStringLiteral("The option was not found where the file keeps its options, so KEVO "
+                            "cannot change it"));
 }
 
 void MainWindowTest::keyShortcuts() {
@@ -1518,7 +1523,7 @@ void MainWindowTest::optionsAreAccessibleCheckBoxes() {
                      QAccessibleActionInterface::toggleAction()),
                  !map);
         QCOMPARE(box->text(QAccessible::Description),
-                 map ? QStringLiteral("This file has no such option") : QString());
+                 map ? presenceNote(Language::English, Presence::Absent) : QString());
     }
 }
 
