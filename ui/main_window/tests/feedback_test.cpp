@@ -18,6 +18,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -502,9 +504,9 @@ void FeedbackTest::pathBoxTellsWhatHappened() {
     if (loaded) {
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 1), kOff);
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 0), kOn);
-        // Kept as bytes: on Windows in the ANSI code page, which lacks the name's letters.
-        QCOMPARE(QByteArray::fromStdString(window.preferences().CurrentPath()),
-                 QFile::encodeName(file));
+        // Kept as the system writes it down: on Windows in the ANSI code page, which lacks the
+        // name's letters, so there by its short form.
+        QCOMPARE(window.preferences().CurrentPath(), recordedPath(file).value_or(std::string()));
     }
 }
 
