@@ -456,6 +456,9 @@ void FeedbackTest::pathBoxTellsWhatHappened() {
     MainWindow& window = startWindow(blockedUserFolder);
     const QByteArray bytes = fileWithKeys(keysInOrder());
     const QString file = QDir::toNativeSeparators(optionFile(QString::fromUtf8("Бой.mis"), bytes));
+    // Kept as the system writes it down: on Windows in the ANSI code page, which lacks the name's
+    // letters, so there by its short form, taken while the file is there.
+    const std::string recorded = recordedPath(file).value_or(std::string());
     QString other;
     if (happening != Happening::NothingYet && happening != Happening::MissingFileDropped) {
         open(file);
@@ -504,9 +507,7 @@ void FeedbackTest::pathBoxTellsWhatHappened() {
     if (loaded) {
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 1), kOff);
         QCOMPARE(window.optionState().Get(OptionGroup::ViewFlags, 0), kOn);
-        // Kept as the system writes it down: on Windows in the ANSI code page, which lacks the
-        // name's letters, so there by its short form.
-        QCOMPARE(window.preferences().CurrentPath(), recordedPath(file).value_or(std::string()));
+        QCOMPARE(window.preferences().CurrentPath(), recorded);
     }
 }
 
