@@ -126,7 +126,7 @@ std::variant<Request, int> ParseCommandLine(const std::vector<std::string>& argu
         "in a file argument outside quotes itself; a pattern that matches nothing stays as it is.\n"
         "Exit status: 0 when every file was done, 1 when any file failed (the others are still\n"
         "done) or the report could not be written, 2 for a usage error, found before any file\n"
-        "is touched. See kevo-cli(1).");
+        "is touched. See " KEVO_CLI_MANUAL ".");
 
     CLI::App* show = app.add_subcommand("show", "Print the seventeen options of each file");
     show->add_flag("--json", request.json, "Print one JSON document");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "long_path/long_path.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::vector<std::wstring> Matches(const std::wstring& pattern) {
         return names;
     }
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+    const HANDLE search = FindFirstFileExW(kevo::LongPath(pattern).c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         return names;

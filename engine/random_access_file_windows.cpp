@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/last_error.h"
 #include "engine/mapped_view.h"
 #include "engine/random_access_file.h"
+#include "long_path/long_path.h"
 
 namespace kevo {
 
@@ -28,8 +30,9 @@ HANDLE AsHandle(std::intptr_t handle) {
 }
 
 HANDLE OpenRetrying(const std::filesystem::path& path, DWORD access, DWORD share) {
+    const std::wstring long_path = LongPath(path);
     for (int tries = 1;; ++tries) {
-        HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+        HANDLE handle = CreateFileW(long_path.c_str(), access, share, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || tries == kOpenTries ||
             GetLastError() != ERROR_SHARING_VIOLATION) {
@@ -65,7 +68,7 @@ OpenedFile RandomAccessFile::Open(const std::filesystem::path& path, AccessMode 
             return {nullptr, PassStatus::InUse, error};
         }
         // A folder refuses CreateFile as access denied.
-        const DWORD attributes = GetFileAttributesW(path.c_str());
+        const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return {nullptr, PassStatus::NotAFile, std::make_error_code(std::errc::is_a_directory)};
         }

@@ -33,6 +33,8 @@ bool Close(std::intptr_t handle);
 bool TakePermissions(std::intptr_t handle, const std::filesystem::path& old_file);
 // One rename puts the new file in place of the old one.
 bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target);
+// Removes the new file after a failed save; what fails is left for the next save to pass over.
+void Remove(const std::filesystem::path& temp);
 // Puts the folder's entries on the disk where the system lets a program do so.
 void FlushFolder(const std::filesystem::path& folder);
 

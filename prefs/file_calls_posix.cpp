@@ -80,6 +80,10 @@ bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& ta
     return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
+void Remove(const std::filesystem::path& temp) {
+    ::unlink(temp.c_str());
+}
+
 bool HoldsOtherThanAFile(const std::filesystem::path& final_file) {
     struct stat status {};
     return ::lstat(final_file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "prefs/file_calls.h"
 
@@ -59,8 +58,7 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view 
               FlushToDisk(created.handle);
     ok = Close(created.handle) && ok;
     if (!ok || !MoveOver(temp, *final_file)) {
-        std::error_code error;
-        std::filesystem::remove(temp, error);
+        Remove(temp);
         return ReplaceResult::Failed;
     }
     FlushFolder(final_file->parent_path());

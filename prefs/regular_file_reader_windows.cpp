@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "long_path/long_path.h"
 #include "prefs/regular_file_reader.h"
 
 namespace kevo {
@@ -15,7 +16,7 @@ namespace {
 // Opens the file for reading, or returns INVALID_HANDLE_VALUE; a folder does not open without
 // FILE_FLAG_BACKUP_SEMANTICS, and what opens but is no file on a disk is refused.
 HANDLE OpenRegular(const std::filesystem::path& file) {
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ,
+    HANDLE handle = CreateFileW(LongPath(file).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {

@@ -375,6 +375,10 @@ class FailureTest(CliTestCase):
                 self.assertEqual((status, err), (0, ""))
                 self.assertIn("Usage: kevo-cli", out.decode())
                 self.assertIn(said, out.decode())
+        # Windows has no man: the manual is the text the ZIP puts beside the program.
+        manual = {"posix": "See kevo-cli(1).",
+                  "windows": "See kevo-cli.txt beside kevo-cli.exe."}[CONFIG.platform]
+        self.assertIn(manual, self.run_cli("--help")[1].decode())
         status, out, err = self.run_cli("--version")
         self.assertEqual((status, out.decode(), err), (0, f"kevo-cli {CONFIG.version}\n", ""))
 
@@ -530,6 +534,24 @@ class WildcardTest(CliTestCase):
                              ("b.mis", with_digits(ALL_OFF, Immortal="1")),
                              ("c.trk", chain(ALL_OFF))]:
             self.assertEqual(self.read(file), digits)
+
+    def test_set_through_a_pattern_past_max_path(self):
+        """Windows lists and opens a folder that deep only by the long form of its path; the names
+        shown are the ones the pattern gave."""
+        if CONFIG.platform != "windows":
+            self.skipTest("the shell expands patterns away from Windows")
+        folders = [letter * 60 for letter in "abcde"]
+        os.makedirs(os.path.join(self.folder, *folders))
+        for file in ["a.mis", "b.mis"]:
+            self.write(os.path.join(*folders, file), chain(ALL_OFF))
+        deep = "\\".join(folders)
+        status, out, err = self.run_cli("set", "immortal=on", deep + "\\*.mis")
+        self.assertEqual(status, 0, err)
+        self.assertEqual([line for line in out.decode().split("\n") if line.endswith("saved")],
+                         [f"{deep}\\a.mis: saved", f"{deep}\\b.mis: saved"])
+        for file in ["a.mis", "b.mis"]:
+            self.assertEqual(self.read(os.path.join(*folders, file)),
+                             with_digits(ALL_OFF, Immortal="1"))
 
 
 class FileNameTest(CliTestCase):
