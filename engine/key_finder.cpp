@@ -38,26 +38,56 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
 }
 
 bool KeyFinder::Supported(SearchMethod method) {
-    if (method == SearchMethod::Avx2) {
 #if KEVO_HAVE_AVX2
-        static const bool has_avx2 = __builtin_cpu_supports("avx2");
-        return has_avx2;
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    static const bool has_avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
-        return false;
+    constexpr bool has_avx2 = false;
+    constexpr bool has_avx512 = false;
 #endif
+    switch (method) {
+        case SearchMethod::Horspool:
+            return true;
+        case SearchMethod::Avx2:
+            return has_avx2;
+        case SearchMethod::Avx512:
+            return has_avx512;
     }
-    return true;
+    return false;
 }
 
 SearchMethod KeyFinder::Fastest() {
-    return Supported(SearchMethod::Avx2) ? SearchMethod::Avx2 : SearchMethod::Horspool;
+    for (SearchMethod method : {SearchMethod::Avx512, SearchMethod::Avx2}) {
+        if (Supported(method)) {
+            return method;
+        }
+    }
+    return SearchMethod::Horspool;
 }
 
 std::optional<KeyFinder::Match> KeyFinder::Find(const char* bytes, std::size_t starts) const {
     if (key_count_ == 0) {
         return std::nullopt;
     }
-    return method_ == SearchMethod::Avx2 ? FindAvx2(bytes, starts) : FindHorspool(bytes, starts);
+    switch (method_) {
+        case SearchMethod::Avx512:
+            return FindAvx512(bytes, starts);
+        case SearchMethod::Avx2:
+            return FindAvx2(bytes, starts);
+        case SearchMethod::Horspool:
+            break;
+    }
+    return FindHorspool(bytes, starts);
+}
+
+std::optional<KeyFinder::Match> KeyFinder::FindRest(const char* bytes, std::size_t from,
+                                                    std::size_t starts) const {
+    const std::optional<Match> rest = FindHorspool(bytes + from, starts - from);
+    if (rest) {
+        return Match{from + rest->start, rest->key};
+    }
+    return std::nullopt;
 }
 
 int KeyFinder::KeyAt(const char* window) const {
@@ -155,17 +185,97 @@ __attribute__((target("avx2"))) std::optional<KeyFinder::Match> KeyFinder::FindA
         return Match{found, key};
     }
     // Fewer than two blocks of starts remain; loading whole blocks would read past the bytes.
-    const std::optional<Match> rest = FindHorspool(bytes + blocks, starts - blocks);
-    if (rest) {
-        return Match{blocks + rest->start, rest->key};
+    return FindRest(bytes, blocks, starts);
+}
+
+namespace {
+
+constexpr std::size_t kWideLanes = sizeof(__m512i);
+
+// As Candidates() above, for kWideLanes starts: the compare of each last byte is masked by the
+// compare of the first, which spares the AND.
+template <int Keys>
+__attribute__((target("avx512f,avx512bw"))) std::uint64_t WideCandidates(const char* block,
+                                                                         std::size_t last,
+                                                                         const __m512i* firsts,
+                                                                         const __m512i* lasts) {
+    const __m512i head = _mm512_loadu_si512(block);
+    const __m512i tail = _mm512_loadu_si512(block + last);
+    __mmask64 hits = 0;
+    for (int k = 0; k < Keys; ++k) {
+        hits |=
+            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(head, firsts[k]), tail, lasts[k]);
     }
-    return std::nullopt;
+    return hits;
+}
+
+// As FirstKeyStart() above, two wide blocks at a time, so that one test and branch serves 128
+// starts; `starts` is a multiple of two wide blocks.
+template <int Keys, typename HoldsKey>
+__attribute__((target("avx512f,avx512bw"))) std::size_t FirstKeyStartWide(
+    const char* bytes, std::size_t starts, std::size_t last, const __m512i* firsts,
+    const __m512i* lasts, const HoldsKey& holds_key) {
+    // The starts of a block that hold a key are rare; looking for them is left out of the loop.
+    const auto first_in = [&](std::size_t block, std::uint64_t candidates) {
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
+            if (holds_key(start)) {
+                return start;
+            }
+        }
+        return starts;
+    };
+    for (std::size_t pair = 0; pair < starts; pair += 2 * kWideLanes) {
+        const std::uint64_t low = WideCandidates<Keys>(bytes + pair, last, firsts, lasts);
+        const std::uint64_t high =
+            WideCandidates<Keys>(bytes + pair + kWideLanes, last, firsts, lasts);
+        if (__builtin_expect((low | high) != 0, 0)) {
+            if (const std::size_t start = first_in(pair, low); start < starts) {
+                return start;
+            }
+            if (const std::size_t start = first_in(pair + kWideLanes, high); start < starts) {
+                return start;
+            }
+        }
+    }
+    return starts;
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw"))) std::optional<KeyFinder::Match> KeyFinder::FindAvx512(
+    const char* bytes, std::size_t starts) const {
+    const std::size_t last = width_ - 1;
+    __m512i firsts[kMaxKeysPerWidth];
+    __m512i lasts[kMaxKeysPerWidth];
+    for (int i = 0; i < key_count_; ++i) {
+        const std::string_view text = OptionKeys[static_cast<std::size_t>(keys_[i])].text;
+        firsts[i] = _mm512_set1_epi8(text.front());
+        lasts[i] = _mm512_set1_epi8(text.back());
+    }
+    const std::size_t blocks = starts / (2 * kWideLanes) * (2 * kWideLanes);
+    int key = -1;
+    const auto holds_key = [&](std::size_t start) {
+        key = KeyAt(bytes + start);
+        return key >= 0;
+    };
+    const std::size_t found =
+        key_count_ == 1 ? FirstKeyStartWide<1>(bytes, blocks, last, firsts, lasts, holds_key)
+                        : FirstKeyStartWide<2>(bytes, blocks, last, firsts, lasts, holds_key);
+    if (found < blocks) {
+        return Match{found, key};
+    }
+    return FindRest(bytes, blocks, starts);
 }
 
 #else
 
 // Never chosen where the processor has no AVX2: Supported() says so and the constructor falls back.
 std::optional<KeyFinder::Match> KeyFinder::FindAvx2(const char* bytes, std::size_t starts) const {
+    return FindHorspool(bytes, starts);
+}
+
+std::optional<KeyFinder::Match> KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     return FindHorspool(bytes, starts);
 }
 

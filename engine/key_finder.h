@@ -14,6 +14,7 @@ namespace kevo {
 enum class SearchMethod {
     Horspool,  // portable: shifts on the byte under the window's last position
     Avx2,      // x86-64: filters 32 window starts at once on each key's first and last byte
+    Avx512,    // x86-64 with AVX-512 BW: the same filter, 64 window starts at once
 };
 
 // The most keys that share one length.
@@ -50,6 +51,9 @@ public:
 private:
     std::optional<Match> FindHorspool(const char* bytes, std::size_t starts) const;
     std::optional<Match> FindAvx2(const char* bytes, std::size_t starts) const;
+    std::optional<Match> FindAvx512(const char* bytes, std::size_t starts) const;
+    // The search of the starts that remain after the vector search's whole blocks, from `from`.
+    std::optional<Match> FindRest(const char* bytes, std::size_t from, std::size_t starts) const;
     // The key that the window at `window` equals, or -1.
     int KeyAt(const char* window) const;
 
