@@ -1,9 +1,12 @@
 #include "engine/chain_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kevo {
 
@@ -20,6 +23,25 @@ public:
     const char* name() const noexcept override { return "kevo scan"; }
     std::string message(int) const override { return "the file was cut short while it was read"; }
 };
+
+// The finders of every window width for a method, made once: each load and save uses them, and
+// making them is a good part of a small file's load.
+std::span<const KeyFinder> FindersFor(SearchMethod method) {
+    constexpr SearchMethod kMethods[] = {SearchMethod::Horspool, SearchMethod::Avx2,
+                                         SearchMethod::Avx512};
+    static const auto tables = [&] {
+        std::array<std::vector<KeyFinder>, std::size(kMethods)> made;
+        for (std::size_t m = 0; m < made.size(); ++m) {
+            made[m].reserve(kMaxKeyLength + 1);
+            for (int width = 0; width <= kMaxKeyLength; ++width) {
+                made[m].emplace_back(width, kMethods[m]);
+            }
+        }
+        return made;
+    }();
+    return tables[static_cast<std::size_t>(
+        std::find(std::begin(kMethods), std::end(kMethods), method) - std::begin(kMethods))];
+}
 
 }  // namespace
 
@@ -124,13 +146,10 @@ void ChainStep::Keep(const char* bytes, std::uint64_t base, std::size_t size) {
 
 ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
     : chunk_size_(chunk_size),
+      finders_(FindersFor(method)),
       storage_(std::make_unique_for_overwrite<char[]>(chunk_size + kChunkAlignment)) {
     if (chunk_size == 0) {
         throw std::invalid_argument("a scan reads chunks of at least one byte");
-    }
-    finders_.reserve(kMaxKeyLength + 1);
-    for (int width = 0; width <= kMaxKeyLength; ++width) {
-        finders_.emplace_back(width, method);
     }
     void* room = storage_.get();
     std::size_t space = chunk_size + kChunkAlignment;
