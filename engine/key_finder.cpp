@@ -40,8 +40,9 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
 bool KeyFinder::Supported(SearchMethod method) {
 #if KEVO_HAVE_AVX2
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    static const bool has_avx512 =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has_avx512 = __builtin_cpu_supports("avx512f") &&
+                                   __builtin_cpu_supports("avx512bw") &&
+                                   __builtin_cpu_supports("avx512vl");
 #else
     constexpr bool has_avx2 = false;
     constexpr bool has_avx512 = false;
@@ -192,43 +193,66 @@ namespace {
 
 constexpr std::size_t kWideLanes = sizeof(__m512i);
 
+// What the wide search compares with, for the keys of one width: their first and last bytes in
+// every lane, and their whole text, to tell a candidate start from a key without a call.
+struct WideKeys {
+    __m512i firsts[kMaxKeysPerWidth];  // a plain array keeps the vector type's alignment
+    __m512i lasts[kMaxKeysPerWidth];
+    __m256i texts[kMaxKeysPerWidth];  // zero past the key's end
+    __mmask32 width;                  // a bit for each byte of a window
+};
+static_assert(kMaxKeyLength <= sizeof(__m256i), "a window fits in one 32-byte vector");
+
 // As Candidates() above, for kWideLanes starts: the compare of each last byte is masked by the
 // compare of the first, which spares the AND.
 template <int Keys>
 __attribute__((target("avx512f,avx512bw"))) std::uint64_t WideCandidates(const char* block,
                                                                          std::size_t last,
-                                                                         const __m512i* firsts,
-                                                                         const __m512i* lasts) {
+                                                                         const WideKeys& keys) {
     const __m512i head = _mm512_loadu_si512(block);
     const __m512i tail = _mm512_loadu_si512(block + last);
     __mmask64 hits = 0;
     for (int k = 0; k < Keys; ++k) {
-        hits |=
-            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(head, firsts[k]), tail, lasts[k]);
+        hits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(head, keys.firsts[k]), tail,
+                                            keys.lasts[k]);
     }
     return hits;
 }
 
+// Which of the keys the window at `window` equals, or -1. The masked load reads no byte past the
+// window, so none past the bytes searched.
+template <int Keys>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int WideKeyAt(const char* window,
+                                                                   const WideKeys& keys) {
+    const __m256i bytes = _mm256_maskz_loadu_epi8(keys.width, window);
+    for (int k = 0; k < Keys; ++k) {
+        if (_mm256_cmpeq_epi8_mask(bytes, keys.texts[k]) == 0xFFFFFFFF) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 // As FirstKeyStart() above, two wide blocks at a time, so that one test and branch serves 128
-// starts; `starts` is a multiple of two wide blocks.
-template <int Keys, typename HoldsKey>
-__attribute__((target("avx512f,avx512bw"))) std::size_t FirstKeyStartWide(
-    const char* bytes, std::size_t starts, std::size_t last, const __m512i* firsts,
-    const __m512i* lasts, const HoldsKey& holds_key) {
+// starts; `starts` is a multiple of two wide blocks. Sets `key` to the index among `keys` of the
+// key found.
+template <int Keys>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::size_t FirstKeyStartWide(
+    const char* bytes, std::size_t starts, std::size_t last, const WideKeys& keys, int& key) {
     // The starts of a block that hold a key are rare; looking for them is left out of the loop.
     const auto first_in = [&](std::size_t block, std::uint64_t candidates) {
         for (; candidates != 0; candidates &= candidates - 1) {
             const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
-            if (holds_key(start)) {
+            key = WideKeyAt<Keys>(bytes + start, keys);
+            if (key >= 0) {
                 return start;
             }
         }
         return starts;
     };
     for (std::size_t pair = 0; pair < starts; pair += 2 * kWideLanes) {
-        const std::uint64_t low = WideCandidates<Keys>(bytes + pair, last, firsts, lasts);
-        const std::uint64_t high =
-            WideCandidates<Keys>(bytes + pair + kWideLanes, last, firsts, lasts);
+        const std::uint64_t low = WideCandidates<Keys>(bytes + pair, last, keys);
+        const std::uint64_t high = WideCandidates<Keys>(bytes + pair + kWideLanes, last, keys);
         if (__builtin_expect((low | high) != 0, 0)) {
             if (const std::size_t start = first_in(pair, low); start < starts) {
                 return start;
@@ -243,27 +267,24 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t FirstKeyStartWide(
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw"))) std::optional<KeyFinder::Match> KeyFinder::FindAvx512(
-    const char* bytes, std::size_t starts) const {
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::optional<KeyFinder::Match>
+KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     const std::size_t last = width_ - 1;
-    __m512i firsts[kMaxKeysPerWidth];
-    __m512i lasts[kMaxKeysPerWidth];
+    WideKeys keys;
+    keys.width = static_cast<__mmask32>((std::uint64_t{1} << width_) - 1);
     for (int i = 0; i < key_count_; ++i) {
         const std::string_view text = OptionKeys[static_cast<std::size_t>(keys_[i])].text;
-        firsts[i] = _mm512_set1_epi8(text.front());
-        lasts[i] = _mm512_set1_epi8(text.back());
+        keys.firsts[i] = _mm512_set1_epi8(text.front());
+        keys.lasts[i] = _mm512_set1_epi8(text.back());
+        keys.texts[i] = _mm256_maskz_loadu_epi8(keys.width, text.data());
     }
     const std::size_t blocks = starts / (2 * kWideLanes) * (2 * kWideLanes);
     int key = -1;
-    const auto holds_key = [&](std::size_t start) {
-        key = KeyAt(bytes + start);
-        return key >= 0;
-    };
-    const std::size_t found =
-        key_count_ == 1 ? FirstKeyStartWide<1>(bytes, blocks, last, firsts, lasts, holds_key)
-                        : FirstKeyStartWide<2>(bytes, blocks, last, firsts, lasts, holds_key);
+    const std::size_t found = key_count_ == 1
+                                  ? FirstKeyStartWide<1>(bytes, blocks, last, keys, key)
+                                  : FirstKeyStartWide<2>(bytes, blocks, last, keys, key);
     if (found < blocks) {
-        return Match{found, key};
+        return Match{found, keys_[static_cast<std::size_t>(key)]};
     }
     return FindRest(bytes, blocks, starts);
 }

@@ -14,7 +14,7 @@ namespace kevo {
 enum class SearchMethod {
     Horspool,  // portable: shifts on the byte under the window's last position
     Avx2,      // x86-64: filters 32 window starts at once on each key's first and last byte
-    Avx512,    // x86-64 with AVX-512 BW: the same filter, 64 window starts at once
+    Avx512,    // x86-64 with AVX-512 BW and VL: the same filter, 64 window starts at once
 };
 
 // The most keys that share one length.
