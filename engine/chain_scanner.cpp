@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace kevo {
 
@@ -24,21 +24,25 @@ public:
     std::string message(int) const override { return "the file was cut short while it was read"; }
 };
 
-// The finders of every window width for a method, made once: each load and save uses them, and
-// making them is a good part of a small file's load.
+constexpr SearchMethod kMethods[] = {SearchMethod::Horspool, SearchMethod::Avx2,
+                                     SearchMethod::Avx512};
+using FinderTable = std::array<KeyFinder, kMaxKeyLength + 1>;  // indexed by window width
+
+template <std::size_t... Widths>
+FinderTable MakeFinders(SearchMethod method, std::index_sequence<Widths...>) {
+    return {KeyFinder(static_cast<int>(Widths), method)...};
+}
+
+// The finders of every window width for a method, made once and off the heap: each load and save
+// uses them, and making them is a good part of a small file's load.
 std::span<const KeyFinder> FindersFor(SearchMethod method) {
-    constexpr SearchMethod kMethods[] = {SearchMethod::Horspool, SearchMethod::Avx2,
-                                         SearchMethod::Avx512};
-    static const auto tables = [&] {
-        std::array<std::vector<KeyFinder>, std::size(kMethods)> made;
-        for (std::size_t m = 0; m < made.size(); ++m) {
-            made[m].reserve(kMaxKeyLength + 1);
-            for (int width = 0; width <= kMaxKeyLength; ++width) {
-                made[m].emplace_back(width, kMethods[m]);
-            }
-        }
-        return made;
+    static const auto tables = [] {
+        constexpr auto widths = std::make_index_sequence<kMaxKeyLength + 1>();
+        return std::array<FinderTable, std::size(kMethods)>{MakeFinders(kMethods[0], widths),
+                                                            MakeFinders(kMethods[1], widths),
+                                                            MakeFinders(kMethods[2], widths)};
     }();
+    static_assert(std::size(kMethods) == 3, "a table of finders for each method");
     return tables[static_cast<std::size_t>(
         std::find(std::begin(kMethods), std::end(kMethods), method) - std::begin(kMethods))];
 }
