@@ -82,15 +82,6 @@ std::optional<KeyFinder::Match> KeyFinder::Find(const char* bytes, std::size_t s
     return FindHorspool(bytes, starts);
 }
 
-std::optional<KeyFinder::Match> KeyFinder::FindRest(const char* bytes, std::size_t from,
-                                                    std::size_t starts) const {
-    const std::optional<Match> rest = FindHorspool(bytes + from, starts - from);
-    if (rest) {
-        return Match{from + rest->start, rest->key};
-    }
-    return std::nullopt;
-}
-
 int KeyFinder::KeyAt(const char* window) const {
     for (int i = 0; i < key_count_; ++i) {
         const int key = keys_[static_cast<std::size_t>(i)];
@@ -186,7 +177,11 @@ __attribute__((target("avx2"))) std::optional<KeyFinder::Match> KeyFinder::FindA
         return Match{found, key};
     }
     // Fewer than two blocks of starts remain; loading whole blocks would read past the bytes.
-    return FindRest(bytes, blocks, starts);
+    const std::optional<Match> rest = FindHorspool(bytes + blocks, starts - blocks);
+    if (rest) {
+        return Match{blocks + rest->start, rest->key};
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -202,15 +197,21 @@ struct WideKeys {
     __mmask32 width;                  // a bit for each byte of a window
 };
 static_assert(kMaxKeyLength <= sizeof(__m256i), "a window fits in one 32-byte vector");
+static_assert(std::none_of(OptionKeys.begin(), OptionKeys.end(),
+                           [](const OptionKey& key) { return key.text.front() == '\0'; }),
+              "a lane a masked load leaves out holds no key's first byte");
 
-// As Candidates() above, for kWideLanes starts: the compare of each last byte is masked by the
-// compare of the first, which spares the AND.
-template <int Keys>
-__attribute__((target("avx512f,avx512bw"))) std::uint64_t WideCandidates(const char* block,
-                                                                         std::size_t last,
-                                                                         const WideKeys& keys) {
-    const __m512i head = _mm512_loadu_si512(block);
-    const __m512i tail = _mm512_loadu_si512(block + last);
+// As Candidates() above, for the first `lanes` of kWideLanes starts (all unless told): the compare
+// of each last byte is masked by the compare of the first, which spares the AND. Fewer lanes load
+// only the bytes their windows hold, so that none past the bytes searched is read; the lanes left
+// out hold zero bytes, and no key begins with one.
+template <int Keys, bool kAllLanes>
+__attribute__((target("avx512f,avx512bw"))) std::uint64_t WideCandidates(
+    const char* block, std::size_t last, const WideKeys& keys, __mmask64 lanes = ~__mmask64{0}) {
+    const __m512i head =
+        kAllLanes ? _mm512_loadu_si512(block) : _mm512_maskz_loadu_epi8(lanes, block);
+    const __m512i tail =
+        kAllLanes ? _mm512_loadu_si512(block + last) : _mm512_maskz_loadu_epi8(lanes, block + last);
     __mmask64 hits = 0;
     for (int k = 0; k < Keys; ++k) {
         hits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(head, keys.firsts[k]), tail,
@@ -234,8 +235,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int WideKeyAt(const char* w
 }
 
 // As FirstKeyStart() above, two wide blocks at a time, so that one test and branch serves 128
-// starts; `starts` is a multiple of two wide blocks. Sets `key` to the index among `keys` of the
-// key found.
+// starts, and the starts past the last two whole blocks in blocks of fewer lanes. Sets `key` to
+// the index among `keys` of the key found.
 template <int Keys>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) std::size_t FirstKeyStartWide(
     const char* bytes, std::size_t starts, std::size_t last, const WideKeys& keys, int& key) {
@@ -250,9 +251,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) std::size_t FirstKeyStartWi
         }
         return starts;
     };
-    for (std::size_t pair = 0; pair < starts; pair += 2 * kWideLanes) {
-        const std::uint64_t low = WideCandidates<Keys>(bytes + pair, last, keys);
-        const std::uint64_t high = WideCandidates<Keys>(bytes + pair + kWideLanes, last, keys);
+    const std::size_t pairs = starts / (2 * kWideLanes) * (2 * kWideLanes);
+    for (std::size_t pair = 0; pair < pairs; pair += 2 * kWideLanes) {
+        const std::uint64_t low = WideCandidates<Keys, true>(bytes + pair, last, keys);
+        const std::uint64_t high =
+            WideCandidates<Keys, true>(bytes + pair + kWideLanes, last, keys);
         if (__builtin_expect((low | high) != 0, 0)) {
             if (const std::size_t start = first_in(pair, low); start < starts) {
                 return start;
@@ -260,6 +263,15 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) std::size_t FirstKeyStartWi
             if (const std::size_t start = first_in(pair + kWideLanes, high); start < starts) {
                 return start;
             }
+        }
+    }
+    for (std::size_t block = pairs; block < starts; block += kWideLanes) {
+        const std::size_t lanes = std::min(starts - block, kWideLanes);
+        const __mmask64 mask = lanes == kWideLanes ? ~__mmask64{0} : (__mmask64{1} << lanes) - 1;
+        const std::uint64_t candidates =
+            WideCandidates<Keys, false>(bytes + block, last, keys, mask);
+        if (const std::size_t start = first_in(block, candidates); start < starts) {
+            return start;
         }
     }
     return starts;
@@ -278,15 +290,14 @@ KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
         keys.lasts[i] = _mm512_set1_epi8(text.back());
         keys.texts[i] = _mm256_maskz_loadu_epi8(keys.width, text.data());
     }
-    const std::size_t blocks = starts / (2 * kWideLanes) * (2 * kWideLanes);
     int key = -1;
     const std::size_t found = key_count_ == 1
-                                  ? FirstKeyStartWide<1>(bytes, blocks, last, keys, key)
-                                  : FirstKeyStartWide<2>(bytes, blocks, last, keys, key);
-    if (found < blocks) {
+                                  ? FirstKeyStartWide<1>(bytes, starts, last, keys, key)
+                                  : FirstKeyStartWide<2>(bytes, starts, last, keys, key);
+    if (found < starts) {
         return Match{found, keys_[static_cast<std::size_t>(key)]};
     }
-    return FindRest(bytes, blocks, starts);
+    return std::nullopt;
 }
 
 #else

@@ -52,8 +52,6 @@ private:
     std::optional<Match> FindHorspool(const char* bytes, std::size_t starts) const;
     std::optional<Match> FindAvx2(const char* bytes, std::size_t starts) const;
     std::optional<Match> FindAvx512(const char* bytes, std::size_t starts) const;
-    // The search of the starts that remain after the vector search's whole blocks, from `from`.
-    std::optional<Match> FindRest(const char* bytes, std::size_t from, std::size_t starts) const;
     // The key that the window at `window` equals, or -1.
     int KeyAt(const char* window) const;
 
