@@ -29,6 +29,10 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
         if (text.size() != width_) {
             continue;
         }
+        // Each key has a bit of its own in the classes of its first and last bytes.
+        const auto bit = static_cast<std::uint8_t>(1U << key_count_);
+        first_class_[Byte(text.front()) % first_class_.size()] |= bit;
+        last_class_[Byte(text.back()) % last_class_.size()] |= bit;
         keys_[static_cast<std::size_t>(key_count_++)] = static_cast<int>(k);
         for (std::size_t i = 0; i + 1 < width_; ++i) {
             std::uint8_t& shift = shift_[Byte(text[i])];
@@ -40,9 +44,9 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
 bool KeyFinder::Supported(SearchMethod method) {
 #if KEVO_HAVE_AVX2
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    static const bool has_avx512 = __builtin_cpu_supports("avx512f") &&
-                                   __builtin_cpu_supports("avx512bw") &&
-                                   __builtin_cpu_supports("avx512vl");
+    static const bool has_avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #else
     constexpr bool has_avx2 = false;
     constexpr bool has_avx512 = false;
@@ -188,45 +192,44 @@ namespace {
 
 constexpr std::size_t kWideLanes = sizeof(__m512i);
 
-// What the wide search compares with, for the keys of one width: their first and last bytes in
-// every lane, and their whole text, to tell a candidate start from a key without a call.
+// What the wide search looks up and compares with, for the keys of one width.
 struct WideKeys {
-    __m512i firsts[kMaxKeysPerWidth];  // a plain array keeps the vector type's alignment
-    __m512i lasts[kMaxKeysPerWidth];
-    __m256i texts[kMaxKeysPerWidth];  // zero past the key's end
+    // The classes of the window's first and last bytes: each byte's lower seven bits index 128
+    // entries, the first 64 in `low` and the rest in `high`.
+    __m512i first_low, first_high, last_low, last_high;
+    __m256i texts[kMaxKeysPerWidth];  // a plain array keeps the vector type's alignment; zero
+                                      // past the key's end
     __mmask32 width;                  // a bit for each byte of a window
 };
 static_assert(kMaxKeyLength <= sizeof(__m256i), "a window fits in one 32-byte vector");
 static_assert(std::none_of(OptionKeys.begin(), OptionKeys.end(),
-                           [](const OptionKey& key) { return key.text.front() == '\0'; }),
-              "a lane a masked load leaves out holds no key's first byte");
+                           [](const OptionKey& key) {
+                               return static_cast<unsigned char>(key.text.front()) % 128 == 0;
+                           }),
+              "a lane a masked load leaves out, a zero byte, is in no key's class");
 
-// As Candidates() above, for the first `lanes` of kWideLanes starts (all unless told): the compare
-// of each last byte is masked by the compare of the first, which spares the AND. Fewer lanes load
-// only the bytes their windows hold, so that none past the bytes searched is read; the lanes left
-// out hold zero bytes, and no key begins with one.
-template <int Keys, bool kAllLanes>
-__attribute__((target("avx512f,avx512bw"))) std::uint64_t WideCandidates(
+// A bit for each of the first kWideLanes starts (all unless `lanes` tells fewer) whose first and
+// last bytes may be those of one key: the bytes' classes, looked up 64 at once, share a key's bit.
+// Fewer lanes load only the bytes their windows hold, so that none past the bytes searched is
+// read; the lanes left out hold zero bytes, whose class holds no key.
+template <bool kAllLanes>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t WideCandidates(
     const char* block, std::size_t last, const WideKeys& keys, __mmask64 lanes = ~__mmask64{0}) {
     const __m512i head =
         kAllLanes ? _mm512_loadu_si512(block) : _mm512_maskz_loadu_epi8(lanes, block);
     const __m512i tail =
         kAllLanes ? _mm512_loadu_si512(block + last) : _mm512_maskz_loadu_epi8(lanes, block + last);
-    __mmask64 hits = 0;
-    for (int k = 0; k < Keys; ++k) {
-        hits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(head, keys.firsts[k]), tail,
-                                            keys.lasts[k]);
-    }
-    return hits;
+    return _mm512_test_epi8_mask(_mm512_permutex2var_epi8(keys.first_low, head, keys.first_high),
+                                 _mm512_permutex2var_epi8(keys.last_low, tail, keys.last_high));
 }
 
-// Which of the keys the window at `window` equals, or -1. The masked load reads no byte past the
-// window, so none past the bytes searched.
-template <int Keys>
+// Which of the first `count` keys the window at `window` equals, or -1. The masked load reads no
+// byte past the window, so none past the bytes searched.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) int WideKeyAt(const char* window,
-                                                                   const WideKeys& keys) {
+                                                                   const WideKeys& keys,
+                                                                   int count) {
     const __m256i bytes = _mm256_maskz_loadu_epi8(keys.width, window);
-    for (int k = 0; k < Keys; ++k) {
+    for (int k = 0; k < count; ++k) {
         if (_mm256_cmpeq_epi8_mask(bytes, keys.texts[k]) == 0xFFFFFFFF) {
             return k;
         }
@@ -234,68 +237,53 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int WideKeyAt(const char* w
     return -1;
 }
 
-// As FirstKeyStart() above, two wide blocks at a time, so that one test and branch serves 128
-// starts, and the starts past the last two whole blocks in blocks of fewer lanes. Sets `key` to
-// the index among `keys` of the key found.
-template <int Keys>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) std::size_t FirstKeyStartWide(
-    const char* bytes, std::size_t starts, std::size_t last, const WideKeys& keys, int& key) {
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::optional<KeyFinder::Match>
+KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
+    const std::size_t last = width_ - 1;
+    WideKeys keys;
+    keys.first_low = _mm512_load_si512(first_class_.data());
+    keys.first_high = _mm512_load_si512(first_class_.data() + kWideLanes);
+    keys.last_low = _mm512_load_si512(last_class_.data());
+    keys.last_high = _mm512_load_si512(last_class_.data() + kWideLanes);
+    keys.width = static_cast<__mmask32>((std::uint64_t{1} << width_) - 1);
+    for (int i = 0; i < key_count_; ++i) {
+        keys.texts[i] = _mm256_maskz_loadu_epi8(
+            keys.width, OptionKeys[static_cast<std::size_t>(keys_[i])].text.data());
+    }
     // The starts of a block that hold a key are rare; looking for them is left out of the loop.
-    const auto first_in = [&](std::size_t block, std::uint64_t candidates) {
+    const auto first_in = [&](std::size_t block, std::uint64_t candidates) -> std::optional<Match> {
         for (; candidates != 0; candidates &= candidates - 1) {
             const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
-            key = WideKeyAt<Keys>(bytes + start, keys);
-            if (key >= 0) {
-                return start;
+            if (const int k = WideKeyAt(bytes + start, keys, key_count_); k >= 0) {
+                return Match{start, keys_[static_cast<std::size_t>(k)]};
             }
         }
-        return starts;
+        return std::nullopt;
     };
+    // Two blocks at a time, so that one test and branch serves 128 starts; then the starts past
+    // the last two whole blocks, in blocks of fewer lanes.
     const std::size_t pairs = starts / (2 * kWideLanes) * (2 * kWideLanes);
     for (std::size_t pair = 0; pair < pairs; pair += 2 * kWideLanes) {
-        const std::uint64_t low = WideCandidates<Keys, true>(bytes + pair, last, keys);
-        const std::uint64_t high =
-            WideCandidates<Keys, true>(bytes + pair + kWideLanes, last, keys);
+        const std::uint64_t low = WideCandidates<true>(bytes + pair, last, keys);
+        const std::uint64_t high = WideCandidates<true>(bytes + pair + kWideLanes, last, keys);
         if (__builtin_expect((low | high) != 0, 0)) {
-            if (const std::size_t start = first_in(pair, low); start < starts) {
-                return start;
+            if (const std::optional<Match> match = first_in(pair, low)) {
+                return match;
             }
-            if (const std::size_t start = first_in(pair + kWideLanes, high); start < starts) {
-                return start;
+            if (const std::optional<Match> match = first_in(pair + kWideLanes, high)) {
+                return match;
             }
         }
     }
     for (std::size_t block = pairs; block < starts; block += kWideLanes) {
         const std::size_t lanes = std::min(starts - block, kWideLanes);
         const __mmask64 mask = lanes == kWideLanes ? ~__mmask64{0} : (__mmask64{1} << lanes) - 1;
-        const std::uint64_t candidates =
-            WideCandidates<Keys, false>(bytes + block, last, keys, mask);
-        if (const std::size_t start = first_in(block, candidates); start < starts) {
-            return start;
+        if (const std::optional<Match> match =
+                first_in(block, WideCandidates<false>(bytes + block, last, keys, mask))) {
+            return match;
         }
-    }
-    return starts;
-}
-
-}  // namespace
-
-__attribute__((target("avx512f,avx512bw,avx512vl"))) std::optional<KeyFinder::Match>
-KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
-    const std::size_t last = width_ - 1;
-    WideKeys keys;
-    keys.width = static_cast<__mmask32>((std::uint64_t{1} << width_) - 1);
-    for (int i = 0; i < key_count_; ++i) {
-        const std::string_view text = OptionKeys[static_cast<std::size_t>(keys_[i])].text;
-        keys.firsts[i] = _mm512_set1_epi8(text.front());
-        keys.lasts[i] = _mm512_set1_epi8(text.back());
-        keys.texts[i] = _mm256_maskz_loadu_epi8(keys.width, text.data());
-    }
-    int key = -1;
-    const std::size_t found = key_count_ == 1
-                                  ? FirstKeyStartWide<1>(bytes, starts, last, keys, key)
-                                  : FirstKeyStartWide<2>(bytes, starts, last, keys, key);
-    if (found < starts) {
-        return Match{found, keys_[static_cast<std::size_t>(key)]};
     }
     return std::nullopt;
 }

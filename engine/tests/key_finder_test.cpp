@@ -39,6 +39,15 @@ std::string Decoy(std::string_view key) {
     return decoy;
 }
 
+// A window that equals the key but for its first and last bytes' top bits: the wide search looks
+// up those bytes by their lower seven bits.
+std::string HighDecoy(std::string_view key) {
+    std::string decoy(key);
+    decoy.front() = static_cast<char>(static_cast<unsigned char>(decoy.front()) | 0x80);
+    decoy.back() = static_cast<char>(static_cast<unsigned char>(decoy.back()) | 0x80);
+    return decoy;
+}
+
 TEST_P(KeyFinderTest, FindsTheFirstKeyAtEveryStartPastDecoys) {
     for (std::size_t k = 0; k < OptionKeys.size(); ++k) {
         const std::string_view key = OptionKeys[k].text;
@@ -67,7 +76,7 @@ TEST_P(KeyFinderTest, FindsNoKeyAmongDecoysOrPastTheLastStart) {
         const KeyFinder finder(static_cast<int>(key.text.size()), GetParam().method);
         std::string bytes;
         while (bytes.size() < kStarts) {
-            bytes += Decoy(key.text) + ".";
+            bytes += Decoy(key.text) + "." + HighDecoy(key.text);
         }
         bytes.resize(kStarts + key.text.size() - 1);
         for (std::size_t starts = 0; starts <= kStarts; starts += 7) {
