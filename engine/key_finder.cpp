@@ -23,6 +23,8 @@ unsigned char Byte(char c) {
 KeyFinder::KeyFinder(int width, SearchMethod method)
     : width_(static_cast<std::size_t>(width)), method_(Supported(method) ? method : Fastest()) {
     static_assert(kMaxKeyLength <= std::numeric_limits<std::uint8_t>::max());
+    static_assert(kMaxKeysPerWidth <= std::numeric_limits<std::uint8_t>::digits,
+                  "a bit for each key of a width in a byte's class");
     shift_.fill(static_cast<std::uint8_t>(width_));
     for (std::size_t k = 0; k < OptionKeys.size(); ++k) {
         const std::string_view text = OptionKeys[k].text;
