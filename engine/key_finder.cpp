@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define KEVO_HAVE_AVX2 1
@@ -225,18 +226,23 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t WideCandida
                                  _mm512_permutex2var_epi8(keys.last_low, tail, keys.last_high));
 }
 
-// Which of the first `count` keys the window at `window` equals, or -1. The masked load reads no
-// byte past the window, so none past the bytes searched.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) int WideKeyAt(const char* window,
-                                                                   const WideKeys& keys,
-                                                                   int count) {
-    const __m256i bytes = _mm256_maskz_loadu_epi8(keys.width, window);
-    for (int k = 0; k < count; ++k) {
-        if (_mm256_cmpeq_epi8_mask(bytes, keys.texts[k]) == 0xFFFFFFFF) {
-            return k;
+// The first start among `candidates`, bits for the starts from `block` on, whose window equals
+// one of the first `count` keys, and which of them; the masked load reads no byte past the
+// window, so none past the bytes searched. It is inlined into the search, so that telling a
+// candidate from a key is no call.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::optional<std::pair<std::size_t, int>>
+FirstKeyAmong(const char* bytes, std::size_t block, std::uint64_t candidates, const WideKeys& keys,
+              int count) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
+        const __m256i window = _mm256_maskz_loadu_epi8(keys.width, bytes + start);
+        for (int k = 0; k < count; ++k) {
+            if (_mm256_cmpeq_epi8_mask(window, keys.texts[k]) == 0xFFFFFFFF) {
+                return std::pair{start, k};
+            }
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -254,15 +260,9 @@ KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
         keys.texts[i] = _mm256_maskz_loadu_epi8(
             keys.width, OptionKeys[static_cast<std::size_t>(keys_[i])].text.data());
     }
-    // The starts of a block that hold a key are rare; looking for them is left out of the loop.
-    const auto first_in = [&](std::size_t block, std::uint64_t candidates) -> std::optional<Match> {
-        for (; candidates != 0; candidates &= candidates - 1) {
-            const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
-            if (const int k = WideKeyAt(bytes + start, keys, key_count_); k >= 0) {
-                return Match{start, keys_[static_cast<std::size_t>(k)]};
-            }
-        }
-        return std::nullopt;
+    // The key found, as its index among all keys.
+    const auto match = [&](std::pair<std::size_t, int> found) {
+        return Match{found.first, keys_[static_cast<std::size_t>(found.second)]};
     };
     // Two blocks at a time, so that one test and branch serves 128 starts; then the starts past
     // the last two whole blocks, in blocks of fewer lanes.
@@ -270,21 +270,24 @@ KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     for (std::size_t pair = 0; pair < pairs; pair += 2 * kWideLanes) {
         const std::uint64_t low = WideCandidates<true>(bytes + pair, last, keys);
         const std::uint64_t high = WideCandidates<true>(bytes + pair + kWideLanes, last, keys);
+        // The starts that may hold a key are rare; looking for them is left out of the loop.
         if (__builtin_expect((low | high) != 0, 0)) {
-            if (const std::optional<Match> match = first_in(pair, low)) {
-                return match;
+            if (const auto found = FirstKeyAmong(bytes, pair, low, keys, key_count_)) {
+                return match(*found);
             }
-            if (const std::optional<Match> match = first_in(pair + kWideLanes, high)) {
-                return match;
+            if (const auto found =
+                    FirstKeyAmong(bytes, pair + kWideLanes, high, keys, key_count_)) {
+                return match(*found);
             }
         }
     }
     for (std::size_t block = pairs; block < starts; block += kWideLanes) {
         const std::size_t lanes = std::min(starts - block, kWideLanes);
         const __mmask64 mask = lanes == kWideLanes ? ~__mmask64{0} : (__mmask64{1} << lanes) - 1;
-        if (const std::optional<Match> match =
-                first_in(block, WideCandidates<false>(bytes + block, last, keys, mask))) {
-            return match;
+        if (const auto found =
+                FirstKeyAmong(bytes, block, WideCandidates<false>(bytes + block, last, keys, mask),
+                              keys, key_count_)) {
+            return match(*found);
         }
     }
     return std::nullopt;
