@@ -131,7 +131,8 @@ void BM_Scan(benchmark::State& state) {
 BENCHMARK(BM_Scan)
     ->ArgNames({"method", "chunk"})
     ->ArgsProduct({{static_cast<int>(kevo::SearchMethod::Horspool),
-                    static_cast<int>(kevo::SearchMethod::Avx2)},
+                    static_cast<int>(kevo::SearchMethod::Avx2),
+                    static_cast<int>(kevo::SearchMethod::Avx512)},
                    {64 << 10, 256 << 10, 1 << 20, 4 << 20}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

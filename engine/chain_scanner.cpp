@@ -1,9 +1,12 @@
 #include "engine/chain_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kevo {
 
@@ -20,6 +23,29 @@ public:
     const char* name() const noexcept override { return "kevo scan"; }
     std::string message(int) const override { return "the file was cut short while it was read"; }
 };
+
+constexpr SearchMethod kMethods[] = {SearchMethod::Horspool, SearchMethod::Avx2,
+                                     SearchMethod::Avx512};
+using FinderTable = std::array<KeyFinder, kMaxKeyLength + 1>;  // indexed by window width
+
+template <std::size_t... Widths>
+FinderTable MakeFinders(SearchMethod method, std::index_sequence<Widths...>) {
+    return {KeyFinder(static_cast<int>(Widths), method)...};
+}
+
+// The finders of every window width for a method, made once and off the heap: each load and save
+// uses them, and making them is a good part of a small file's load.
+std::span<const KeyFinder> FindersFor(SearchMethod method) {
+    static const auto tables = [] {
+        constexpr auto widths = std::make_index_sequence<kMaxKeyLength + 1>();
+        return std::array<FinderTable, std::size(kMethods)>{MakeFinders(kMethods[0], widths),
+                                                            MakeFinders(kMethods[1], widths),
+                                                            MakeFinders(kMethods[2], widths)};
+    }();
+    static_assert(std::size(kMethods) == 3, "a table of finders for each method");
+    return tables[static_cast<std::size_t>(
+        std::find(std::begin(kMethods), std::end(kMethods), method) - std::begin(kMethods))];
+}
 
 }  // namespace
 
@@ -124,13 +150,10 @@ void ChainStep::Keep(const char* bytes, std::uint64_t base, std::size_t size) {
 
 ChainScanner::ChainScanner(std::size_t chunk_size, SearchMethod method)
     : chunk_size_(chunk_size),
+      finders_(FindersFor(method)),
       storage_(std::make_unique_for_overwrite<char[]>(chunk_size + kChunkAlignment)) {
     if (chunk_size == 0) {
         throw std::invalid_argument("a scan reads chunks of at least one byte");
-    }
-    finders_.reserve(kMaxKeyLength + 1);
-    for (int width = 0; width <= kMaxKeyLength; ++width) {
-        finders_.emplace_back(width, method);
     }
     void* room = storage_.get();
     std::size_t space = chunk_size + kChunkAlignment;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <system_error>
-#include <vector>
 
 #include "engine/byte_file.h"
 #include "engine/key_finder.h"
@@ -88,9 +87,9 @@ public:
 
 private:
     std::size_t chunk_size_;
-    std::vector<KeyFinder> finders_;   // indexed by window width
-    std::unique_ptr<char[]> storage_;  // the chunk buffer, with room to align it
-    char* chunk_;                      // where each chunk is read to, aligned
+    std::span<const KeyFinder> finders_;  // indexed by window width
+    std::unique_ptr<char[]> storage_;     // the chunk buffer, with room to align it
+    char* chunk_;                         // where each chunk is read to, aligned
 };
 
 }  // namespace kevo

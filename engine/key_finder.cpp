@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define KEVO_HAVE_AVX2 1
@@ -23,12 +24,18 @@ unsigned char Byte(char c) {
 KeyFinder::KeyFinder(int width, SearchMethod method)
     : width_(static_cast<std::size_t>(width)), method_(Supported(method) ? method : Fastest()) {
     static_assert(kMaxKeyLength <= std::numeric_limits<std::uint8_t>::max());
+    static_assert(kMaxKeysPerWidth <= std::numeric_limits<std::uint8_t>::digits,
+                  "a bit for each key of a width in a byte's class");
     shift_.fill(static_cast<std::uint8_t>(width_));
     for (std::size_t k = 0; k < OptionKeys.size(); ++k) {
         const std::string_view text = OptionKeys[k].text;
         if (text.size() != width_) {
             continue;
         }
+        // Each key has a bit of its own in the classes of its first and last bytes.
+        const auto bit = static_cast<std::uint8_t>(1U << key_count_);
+        first_class_[Byte(text.front()) % first_class_.size()] |= bit;
+        last_class_[Byte(text.back()) % last_class_.size()] |= bit;
         keys_[static_cast<std::size_t>(key_count_++)] = static_cast<int>(k);
         for (std::size_t i = 0; i + 1 < width_; ++i) {
             std::uint8_t& shift = shift_[Byte(text[i])];
@@ -38,26 +45,48 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
 }
 
 bool KeyFinder::Supported(SearchMethod method) {
-    if (method == SearchMethod::Avx2) {
 #if KEVO_HAVE_AVX2
-        static const bool has_avx2 = __builtin_cpu_supports("avx2");
-        return has_avx2;
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    static const bool has_avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #else
-        return false;
+    constexpr bool has_avx2 = false;
+    constexpr bool has_avx512 = false;
 #endif
+    switch (method) {
+        case SearchMethod::Horspool:
+            return true;
+        case SearchMethod::Avx2:
+            return has_avx2;
+        case SearchMethod::Avx512:
+            return has_avx512;
     }
-    return true;
+    return false;
 }
 
 SearchMethod KeyFinder::Fastest() {
-    return Supported(SearchMethod::Avx2) ? SearchMethod::Avx2 : SearchMethod::Horspool;
+    for (SearchMethod method : {SearchMethod::Avx512, SearchMethod::Avx2}) {
+        if (Supported(method)) {
+            return method;
+        }
+    }
+    return SearchMethod::Horspool;
 }
 
 std::optional<KeyFinder::Match> KeyFinder::Find(const char* bytes, std::size_t starts) const {
     if (key_count_ == 0) {
         return std::nullopt;
     }
-    return method_ == SearchMethod::Avx2 ? FindAvx2(bytes, starts) : FindHorspool(bytes, starts);
+    switch (method_) {
+        case SearchMethod::Avx512:
+            return FindAvx512(bytes, starts);
+        case SearchMethod::Avx2:
+            return FindAvx2(bytes, starts);
+        case SearchMethod::Horspool:
+            break;
+    }
+    return FindHorspool(bytes, starts);
 }
 
 int KeyFinder::KeyAt(const char* window) const {
@@ -162,10 +191,116 @@ __attribute__((target("avx2"))) std::optional<KeyFinder::Match> KeyFinder::FindA
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t kWideLanes = sizeof(__m512i);
+
+// What the wide search looks up and compares with, for the keys of one width.
+struct WideKeys {
+    // The classes of the window's first and last bytes: each byte's lower seven bits index 128
+    // entries, the first 64 in `low` and the rest in `high`.
+    __m512i first_low, first_high, last_low, last_high;
+    __m256i texts[kMaxKeysPerWidth];  // a plain array keeps the vector type's alignment; zero
+                                      // past the key's end
+    __mmask32 width;                  // a bit for each byte of a window
+};
+static_assert(kMaxKeyLength <= sizeof(__m256i), "a window fits in one 32-byte vector");
+static_assert(std::none_of(OptionKeys.begin(), OptionKeys.end(),
+                           [](const OptionKey& key) {
+                               return static_cast<unsigned char>(key.text.front()) % 128 == 0;
+                           }),
+              "a lane a masked load leaves out, a zero byte, is in no key's class");
+
+// A bit for each of the first kWideLanes starts (all unless `lanes` tells fewer) whose first and
+// last bytes may be those of one key: the bytes' classes, looked up 64 at once, share a key's bit.
+// Fewer lanes load only the bytes their windows hold, so that none past the bytes searched is
+// read; the lanes left out hold zero bytes, whose class holds no key.
+template <bool kAllLanes>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t WideCandidates(
+    const char* block, std::size_t last, const WideKeys& keys, __mmask64 lanes = ~__mmask64{0}) {
+    const __m512i head =
+        kAllLanes ? _mm512_loadu_si512(block) : _mm512_maskz_loadu_epi8(lanes, block);
+    const __m512i tail =
+        kAllLanes ? _mm512_loadu_si512(block + last) : _mm512_maskz_loadu_epi8(lanes, block + last);
+    return _mm512_test_epi8_mask(_mm512_permutex2var_epi8(keys.first_low, head, keys.first_high),
+                                 _mm512_permutex2var_epi8(keys.last_low, tail, keys.last_high));
+}
+
+// The first start among `candidates`, bits for the starts from `block` on, whose window equals
+// one of the first `count` keys, and which of them; the masked load reads no byte past the
+// window, so none past the bytes searched. It is inlined into the search, so that telling a
+// candidate from a key is no call.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) std::optional<std::pair<std::size_t, int>>
+FirstKeyAmong(const char* bytes, std::size_t block, std::uint64_t candidates, const WideKeys& keys,
+              int count) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const std::size_t start = block + static_cast<std::size_t>(__builtin_ctzll(candidates));
+        const __m256i window = _mm256_maskz_loadu_epi8(keys.width, bytes + start);
+        for (int k = 0; k < count; ++k) {
+            if (_mm256_cmpeq_epi8_mask(window, keys.texts[k]) == 0xFFFFFFFF) {
+                return std::pair{start, k};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::optional<KeyFinder::Match>
+KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
+    const std::size_t last = width_ - 1;
+    WideKeys keys;
+    keys.first_low = _mm512_load_si512(first_class_.data());
+    keys.first_high = _mm512_load_si512(first_class_.data() + kWideLanes);
+    keys.last_low = _mm512_load_si512(last_class_.data());
+    keys.last_high = _mm512_load_si512(last_class_.data() + kWideLanes);
+    keys.width = static_cast<__mmask32>((std::uint64_t{1} << width_) - 1);
+    for (int i = 0; i < key_count_; ++i) {
+        keys.texts[i] = _mm256_maskz_loadu_epi8(
+            keys.width, OptionKeys[static_cast<std::size_t>(keys_[i])].text.data());
+    }
+    // The key found, as its index among all keys.
+    const auto match = [&](std::pair<std::size_t, int> found) {
+        return Match{found.first, keys_[static_cast<std::size_t>(found.second)]};
+    };
+    // Two blocks at a time, so that one test and branch serves 128 starts; then the starts past
+    // the last two whole blocks, in blocks of fewer lanes.
+    const std::size_t pairs = starts / (2 * kWideLanes) * (2 * kWideLanes);
+    for (std::size_t pair = 0; pair < pairs; pair += 2 * kWideLanes) {
+        const std::uint64_t low = WideCandidates<true>(bytes + pair, last, keys);
+        const std::uint64_t high = WideCandidates<true>(bytes + pair + kWideLanes, last, keys);
+        // The starts that may hold a key are rare; looking for them is left out of the loop.
+        if (__builtin_expect((low | high) != 0, 0)) {
+            if (const auto found = FirstKeyAmong(bytes, pair, low, keys, key_count_)) {
+                return match(*found);
+            }
+            if (const auto found =
+                    FirstKeyAmong(bytes, pair + kWideLanes, high, keys, key_count_)) {
+                return match(*found);
+            }
+        }
+    }
+    for (std::size_t block = pairs; block < starts; block += kWideLanes) {
+        const std::size_t lanes = std::min(starts - block, kWideLanes);
+        const __mmask64 mask = lanes == kWideLanes ? ~__mmask64{0} : (__mmask64{1} << lanes) - 1;
+        if (const auto found =
+                FirstKeyAmong(bytes, block, WideCandidates<false>(bytes + block, last, keys, mask),
+                              keys, key_count_)) {
+            return match(*found);
+        }
+    }
+    return std::nullopt;
+}
+
 #else
 
 // Never chosen where the processor has no AVX2: Supported() says so and the constructor falls back.
 std::optional<KeyFinder::Match> KeyFinder::FindAvx2(const char* bytes, std::size_t starts) const {
+    return FindHorspool(bytes, starts);
+}
+
+std::optional<KeyFinder::Match> KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     return FindHorspool(bytes, starts);
 }
 

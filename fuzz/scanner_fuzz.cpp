@@ -25,6 +25,9 @@ using kevo::test::MemoryFile;
 // Small chunks put keys across chunk boundaries; the default is what the passes use.
 constexpr auto kChunkSizes =
     std::to_array<std::size_t>({1, 2, 3, 7, 16, 17, 64, kevo::ChainScanner::kDefaultChunkSize});
+// A method the processor lacks falls back to one it has.
+constexpr auto kMethods = std::to_array<kevo::SearchMethod>(
+    {kevo::SearchMethod::Horspool, kevo::SearchMethod::Avx2, kevo::SearchMethod::Avx512});
 constexpr int kBitsPerByte = 8;
 // One bit for each cell.
 constexpr std::size_t kCellBytes =
@@ -71,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t chunk = kChunkSizes[data[0] % kChunkSizes.size()];
-    const auto method =
-        (data[1] & 1) != 0 ? kevo::SearchMethod::Avx2 : kevo::SearchMethod::Horspool;
+    const kevo::SearchMethod method = kMethods[data[1] % kMethods.size()];
     const kevo::OptionState cells = CellsFrom(data + 2);
     const std::string bytes(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
 

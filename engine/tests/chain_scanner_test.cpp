@@ -39,7 +39,7 @@ const std::size_t kChunkSizes[] = {1, 2, 3, 7, 16, 17, 31, 64, ChainScanner::kDe
 
 std::vector<SearchMethod> SupportedMethods() {
     std::vector<SearchMethod> methods;
-    for (SearchMethod method : {SearchMethod::Horspool, SearchMethod::Avx2}) {
+    for (SearchMethod method : {SearchMethod::Horspool, SearchMethod::Avx2, SearchMethod::Avx512}) {
         if (KeyFinder::Supported(method)) {
             methods.push_back(method);
         }
@@ -48,7 +48,15 @@ std::vector<SearchMethod> SupportedMethods() {
 }
 
 std::string MethodName(SearchMethod method) {
-    return method == SearchMethod::Avx2 ? "Avx2" : "Horspool";
+    switch (method) {
+        case SearchMethod::Avx2:
+            return "Avx2";
+        case SearchMethod::Avx512:
+            return "Avx512";
+        case SearchMethod::Horspool:
+            break;
+    }
+    return "Horspool";
 }
 
 std::vector<ChainHit> FastScan(std::string_view bytes, std::size_t chunk_size,
