@@ -226,11 +226,12 @@ PassResult WriteOptions(ByteFile& file, const OptionState& state, LoadRecord& re
     }
     DigitWriter writer(file, size.size);
     LoadRecord::Cursor hits(record);
-    // The end of the last value the load read: a file cut short before it has lost a key.
+    // Where the last key the load met ends, with its value where the file held one: a file cut
+    // short before that has lost a key or a value.
     std::uint64_t last_end = 0;
     while (const std::optional<ChainHit> hit = hits.Next()) {
         const std::size_t k = Row(*hit);
-        last_end = hit->value ? hit->value_position : 0;
+        last_end = hit->value ? hit->value_position : hit->value_position - kValueOffset;
         // A byte that is no value for its key is whatever the file means there, not a digit the
         // cells stand for; it is never written.
         if (!hit->value || !IsValueFor(OptionKeys[k], *hit->value)) {

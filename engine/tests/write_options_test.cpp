@@ -373,6 +373,29 @@ TEST(SaveOutsideChangeTest, FileReplacedAtItsPathIsAChange) {
 INSTANTIATE_TEST_SUITE_P(Changes, SaveOutsideChangeTest, ::testing::ValuesIn(kOutsideChangeRows),
                          test::RowName());
 
+// The last key the load met ends the file before its digit, and the digit before it already holds
+// its value: no digit is written, yet a cut before that digit has lost it, so the save is no
+// success, whenever in the save the cut comes.
+TEST(SaveOutsideChangeTest, CutBeforeALoadedDigitIsAChangeWhereTheLastKeyHasNoValue) {
+    const std::string before = "x Immortal =1 CrashRecovery";
+    const std::string changed = before.substr(0, before.find('1'));
+    OptionState state;
+    state.Set(OptionGroup::PlaneFlags, 7, kOn);
+    int changes_found = 0;
+    for (int calls = 0; calls < static_cast<int>(before.size()) + 4; ++calls) {
+        MemoryFile file(before);
+        file.ChangeAfterCalls(calls, changed);
+        LoadRecord record = RecordOf(before);
+
+        const PassResult result = WriteOptions(file, state, record, 1);
+
+        EXPECT_EQ(file.bytes(), file.ChangePending() ? before : changed) << calls;
+        EXPECT_EQ(result.ok(), file.ChangePending()) << calls;
+        changes_found += result.status == PassStatus::FileChanged;
+    }
+    EXPECT_GT(changes_found, 0);
+}
+
 // Whenever the other program cuts the file short, the save never grows it back, and the only
 // bytes it changes are digits that held what the load read, each to the digit its cells encode.
 TEST(SaveOutsideChangeTest, GeneratedFilesCutShortPartWayNeverGrow) {
