@@ -44,7 +44,8 @@ FileOutcome SetFile(const std::string& file, const std::vector<Change>& changes,
         return outcome;
     }
     outcome.presence = PresenceOf(load);
-    const OptionState loaded = outcome.cells;
+    outcome.loaded = outcome.cells;
+    const OptionState& loaded = outcome.loaded;
     for (const Change& change : changes) {
         const Option& option = Options[change.option];
         switch (outcome.presence[change.option]) {

@@ -12,9 +12,10 @@ namespace kevo::cli {
 
 // What was done with one file.
 struct FileOutcome {
-    std::string file;   // the argument that named it
-    std::string error;  // why it failed; empty when it was done
-    OptionState cells;  // the options as the file holds them, after any change
+    std::string file;    // the argument that named it
+    std::string error;   // why it failed; empty when it was done
+    OptionState cells;   // the options as the file holds them, after any change
+    OptionState loaded;  // the options as the file held them when it was loaded
     OptionPresence presence{};
     // The options the set verb named, each in one list (indexes into Options).
     std::vector<std::size_t> changed;

@@ -32,6 +32,18 @@ char Cell(const FileOutcome& outcome, std::size_t option) {
     return outcome.cells.Get(Options[option].group, Options[option].index);
 }
 
+// What a change did to an option: "on -> off", or, for an on/off key whose digit was one of 2 to 9
+// (read as off) and is now written as 0, "off -> off (its digit becomes 0)".
+std::string ChangeOf(const FileOutcome& outcome, std::size_t option) {
+    const char before = outcome.loaded.Get(Options[option].group, Options[option].index);
+    const char after = Cell(outcome, option);
+    std::string text = std::string(Word(before)) + " -> " + std::string(Word(after));
+    if (before == after) {
+        text += std::string(" (its digit becomes ") + after + ")";
+    }
+    return text;
+}
+
 // How the file holds the option: "on", "off" or "absent".
 std::string_view Holding(const FileOutcome& outcome, std::size_t option) {
     return outcome.presence[option] == Presence::Absent ? "absent" : Word(Cell(outcome, option));
@@ -149,8 +161,7 @@ void Report::WriteText(const FileOutcome& outcome) {
     }
     out_ << Printable(outcome.file) << ": " << Headline(request_, outcome) << '\n';
     for (const std::size_t i : outcome.changed) {
-        out_ << Padded(Options[i].name) << Word(Cell(outcome, i) == kOn ? kOff : kOn) << " -> "
-             << Word(Cell(outcome, i)) << '\n';
+        out_ << Padded(Options[i].name) << ChangeOf(outcome, i) << '\n';
     }
     for (const std::size_t i : outcome.already) {
         out_ << Padded(Options[i].name) << "already " << Word(Cell(outcome, i)) << '\n';

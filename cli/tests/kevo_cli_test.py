@@ -746,6 +746,21 @@ class SaveRuleTest(CliTestCase):
                 option = change.split("=")[0]
                 self.assertEqual(option in document[0]["already"], not saves)
 
+    def test_text_tells_a_digit_rewritten_without_a_change_of_state(self):
+        rows = [
+            ("2 to 9 read as off, written as 0", "5", "immortal=off",
+             "off -> off (its digit becomes 0)"),
+            ("2 to 9 read as off, set on", "7", "immortal=on", "off -> on"),
+            ("1 set off", "1", "immortal=off", "on -> off"),
+        ]
+        for name, digit, change, said in rows:
+            with self.subTest(name):
+                self.write("m.mis", chain(digit + "0" * 14))
+                status, out, err = self.run_cli("set", change, "m.mis")
+                self.assertEqual(status, 0, err)
+                lines = [line.split(None, 1) for line in out.decode().strip("\n").split("\n")]
+                self.assertEqual(lines, [["m.mis:", "saved"], ["immortal", said]])
+
     def test_unreadable_map_filter_refuses_a_map_option(self):
         for digit in "89":
             with self.subTest(digit):
