@@ -29,6 +29,7 @@
 #include "prefs/caption_table.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/tests/window_test_bench.h"
 #include "ui/platform/system_path.h"
 #include "ui/platform/tests/fake_platform_services.h"
 #include "ui/widgets/designed_font.h"
@@ -72,11 +73,6 @@ QList<QByteArray> keysInOrder() {
     return keys;
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // WCAG's relative luminance and contrast ratio.
 double luminance(const QColor& color) {
     const auto linear = [](double channel) {
@@ -115,7 +111,7 @@ Q_DECLARE_METATYPE(std::error_code)
 
 namespace kevo {
 
-class FeedbackTest : public QObject {
+class FeedbackTest : public QObject, WindowTestBench {
     Q_OBJECT
 
 private slots:
@@ -144,47 +140,18 @@ private slots:
     void keysOutOfOrderAreNotCalledMissing();
 
 private:
-    MainWindow& startWindow(const QString& userFolder = {});
     QLineEdit& pathBox() const;
-    QString optionFile(const QString& name, const QByteArray& bytes);
-    void open(const QString& path);
     void dropFiles(const QStringList& paths);
-    void click(const char* name);
     void chooseLanguage(Language language);
-
-    std::unique_ptr<QTemporaryDir> m_programFolder;
-    std::unique_ptr<QTemporaryDir> m_userFolder;
-    std::unique_ptr<QTemporaryDir> m_files;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void FeedbackTest::init() {
-    m_programFolder = std::make_unique<QTemporaryDir>();
-    m_userFolder = std::make_unique<QTemporaryDir>();
-    m_files = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_programFolder->isValid() && m_userFolder->isValid() && m_files->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
+    QVERIFY(setUp());
 }
 
 void FeedbackTest::cleanup() {
     QToolTip::hideText();
-    m_window.reset();
-    m_services.reset();
-    m_files.reset();
-    m_userFolder.reset();
-    m_programFolder.reset();
-}
-
-MainWindow& FeedbackTest::startWindow(const QString& userFolder) {
-    m_window = std::make_unique<MainWindow>(
-        *m_services, systemPath(m_programFolder->path()),
-        systemPath(userFolder.isEmpty() ? m_userFolder->path() : userFolder));
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        qFatal("the main window did not show");
-    }
-    return *m_window;
+    tearDown();
 }
 
 QLineEdit& FeedbackTest::pathBox() const {
@@ -193,28 +160,6 @@ QLineEdit& FeedbackTest::pathBox() const {
         qFatal("no path box");
     }
     return *box;
-}
-
-QString FeedbackTest::optionFile(const QString& name, const QByteArray& bytes) {
-    const QString path = m_files->filePath(name);
-    if (!writeAll(path, bytes)) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
-void FeedbackTest::click(const char* name) {
-    const QWidget* target = m_window->findChild<QWidget*>(QString::fromLatin1(name));
-    if (target == nullptr) {
-        qFatal("no control %s", name);
-    }
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
-                      target->mapTo(m_window.get(), target->rect().center()));
-}
-
-void FeedbackTest::open(const QString& path) {
-    m_services->chosenFile = path;
-    click(kOpenButton);
 }
 
 // Lets the files go over a lamp, as a file manager drops them.

@@ -30,6 +30,7 @@
 #include "prefs/caption_table.h"
 #include "ui/main_window/failure_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/tests/window_test_bench.h"
 #include "ui/platform/system_path.h"
 #include "ui/platform/tests/fake_platform_services.h"
 #include "ui/twips.h"
@@ -88,16 +89,6 @@ QMap<QByteArray, char> allDigits(char boolean, char mapFilter) {
                       key.kind == KeyKind::MapFilter ? mapFilter : boolean);
     }
     return digits;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A path as the window shows and records it: the way the system writes paths, with backslashes
@@ -160,7 +151,7 @@ Q_DECLARE_METATYPE(kevo::PresenceByName)
 
 namespace kevo {
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
 
 private slots:
@@ -221,13 +212,6 @@ private slots:
     void qtTextsFollowTheLanguage();
 
 private:
-    MainWindow& startWindow(const QString& userFolder = {});
-    QWidget* control(const char* name) const;
-    QWindow* handle() const { return m_window->windowHandle(); }
-    QPoint inWindow(const char* name, QPoint local = {}) const;
-    void click(const char* name, Qt::MouseButton button = kLeft, QPoint local = {});
-    QString optionFile(const QString& name, const QByteArray& bytes);
-    void open(const QString& path);
     DropOutcome drop(const QMimeData& data, const char* target,
                      Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction);
     DropOutcome drop(const QList<QUrl>& urls, const char* target = kPathBox);
@@ -238,70 +222,14 @@ private:
     void activate();
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QString focused() const;
-
-    std::unique_ptr<QTemporaryDir> m_programFolder;
-    std::unique_ptr<QTemporaryDir> m_userFolder;
-    std::unique_ptr<QTemporaryDir> m_files;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init() {
-    m_programFolder = std::make_unique<QTemporaryDir>();
-    m_userFolder = std::make_unique<QTemporaryDir>();
-    m_files = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_programFolder->isValid() && m_userFolder->isValid() && m_files->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
+    QVERIFY(setUp());
 }
 
 void MainWindowTest::cleanup() {
-    m_window.reset();
-    m_services.reset();
-    m_files.reset();
-    m_userFolder.reset();
-    m_programFolder.reset();
-}
-
-MainWindow& MainWindowTest::startWindow(const QString& userFolder) {
-    m_window = std::make_unique<MainWindow>(
-        *m_services, systemPath(m_programFolder->path()),
-        systemPath(userFolder.isEmpty() ? m_userFolder->path() : userFolder));
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        qFatal("the main window did not show");
-    }
-    return *m_window;
-}
-
-QWidget* MainWindowTest::control(const char* name) const {
-    QWidget* found =
-        m_window->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    if (found == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return found;
-}
-
-QPoint MainWindowTest::inWindow(const char* name, QPoint local) const {
-    const QWidget* target = control(name);
-    return target->mapTo(m_window.get(), local.isNull() ? target->rect().center() : local);
-}
-
-void MainWindowTest::click(const char* name, Qt::MouseButton button, QPoint local) {
-    QTest::mouseClick(handle(), button, {}, inWindow(name, local));
-}
-
-QString MainWindowTest::optionFile(const QString& name, const QByteArray& bytes) {
-    const QString path = m_files->filePath(name);
-    if (!writeAll(path, bytes)) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
-void MainWindowTest::open(const QString& path) {
-    m_services->chosenFile = path;
-    click(kOpenButton);
+    tearDown();
 }
 
 // Drags data over the window onto target and lets it go there, as a file manager does: the
