@@ -211,19 +211,34 @@ static_assert(std::none_of(OptionKeys.begin(), OptionKeys.end(),
                            }),
               "a lane a masked load leaves out, a zero byte, is in no key's class");
 
-// A bit for each of the first kWideLanes starts (all unless `lanes` tells fewer) whose first and
-// last bytes may be those of one key: the bytes' classes, looked up 64 at once, share a key's bit.
-// Fewer lanes load only the bytes their windows hold, so that none past the bytes searched is
+// The classes of the first and last bytes of the first kWideLanes window starts (all unless
+// `lanes` tells fewer), looked up 64 at once: a start may hold a key where the two share a key's
+// bit. Fewer lanes load only the bytes their windows hold, so that none past the bytes searched is
 // read; the lanes left out hold zero bytes, whose class holds no key.
+struct WideClasses {
+    __m512i first, last;
+};
+
 template <bool kAllLanes>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t WideCandidates(
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) WideClasses ClassesOf(
     const char* block, std::size_t last, const WideKeys& keys, __mmask64 lanes = ~__mmask64{0}) {
     const __m512i head =
         kAllLanes ? _mm512_loadu_si512(block) : _mm512_maskz_loadu_epi8(lanes, block);
     const __m512i tail =
         kAllLanes ? _mm512_loadu_si512(block + last) : _mm512_maskz_loadu_epi8(lanes, block + last);
-    return _mm512_test_epi8_mask(_mm512_permutex2var_epi8(keys.first_low, head, keys.first_high),
-                                 _mm512_permutex2var_epi8(keys.last_low, tail, keys.last_high));
+    return {_mm512_permutex2var_epi8(keys.first_low, head, keys.first_high),
+            _mm512_permutex2var_epi8(keys.last_low, tail, keys.last_high)};
+}
+
+// A bit for each start that may hold a key.
+__attribute__((target("avx512f,avx512bw"))) std::uint64_t Candidates(const WideClasses& classes) {
+    return _mm512_test_epi8_mask(classes.first, classes.last);
+}
+
+// `shared` with the bits the classes share added: one three-input logic operation.
+__attribute__((target("avx512f"))) __m512i WithShared(__m512i shared, const WideClasses& classes) {
+    constexpr int kAOrBAndC = 0xF8;
+    return _mm512_ternarylogic_epi64(shared, classes.first, classes.last, kAOrBAndC);
 }
 
 // The first start among `candidates`, bits for the starts from `block` on, whose window equals
@@ -264,29 +279,38 @@ KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     const auto match = [&](std::pair<std::size_t, int> found) {
         return Match{found.first, keys_[static_cast<std::size_t>(found.second)]};
     };
-    // Two blocks at a time, so that one test and branch serves 128 starts; then the starts past
-    // the last two whole blocks, in blocks of fewer lanes.
-    const std::size_t pairs = starts / (2 * kWideLanes) * (2 * kWideLanes);
-    for (std::size_t pair = 0; pair < pairs; pair += 2 * kWideLanes) {
-        const std::uint64_t low = WideCandidates<true>(bytes + pair, last, keys);
-        const std::uint64_t high = WideCandidates<true>(bytes + pair + kWideLanes, last, keys);
+    // Four blocks at a time: their shared bits are gathered into one vector, so that one test and
+    // branch serves 256 starts, and the loads and lookups of the blocks overlap. Then the starts
+    // past the last four whole blocks, a block at a time, of fewer lanes at the end.
+    constexpr std::size_t kGroupBlocks = 4;
+    constexpr std::size_t kGroup = kGroupBlocks * kWideLanes;
+    const std::size_t groups = starts / kGroup * kGroup;
+    for (std::size_t group = 0; group < groups; group += kGroup) {
+        WideClasses classes[kGroupBlocks];
+        __m512i shared = _mm512_setzero_si512();
+#pragma GCC unroll 4
+        for (std::size_t b = 0; b < kGroupBlocks; ++b) {
+            classes[b] = ClassesOf<true>(bytes + group + b * kWideLanes, last, keys);
+            shared = WithShared(shared, classes[b]);
+        }
         // The starts that may hold a key are rare; looking for them is left out of the loop.
-        if (__builtin_expect((low | high) != 0, 0)) {
-            if (const auto found = FirstKeyAmong(bytes, pair, low, keys, key_count_)) {
-                return match(*found);
-            }
-            if (const auto found =
-                    FirstKeyAmong(bytes, pair + kWideLanes, high, keys, key_count_)) {
-                return match(*found);
+        if (__builtin_expect(_mm512_test_epi64_mask(shared, shared) != 0, 0)) {
+#pragma GCC unroll 4
+            for (std::size_t b = 0; b < kGroupBlocks; ++b) {
+                const std::size_t block = group + b * kWideLanes;
+                if (const auto found =
+                        FirstKeyAmong(bytes, block, Candidates(classes[b]), keys, key_count_)) {
+                    return match(*found);
+                }
             }
         }
     }
-    for (std::size_t block = pairs; block < starts; block += kWideLanes) {
+    for (std::size_t block = groups; block < starts; block += kWideLanes) {
         const std::size_t lanes = std::min(starts - block, kWideLanes);
         const __mmask64 mask = lanes == kWideLanes ? ~__mmask64{0} : (__mmask64{1} << lanes) - 1;
-        if (const auto found =
-                FirstKeyAmong(bytes, block, WideCandidates<false>(bytes + block, last, keys, mask),
-                              keys, key_count_)) {
+        if (const auto found = FirstKeyAmong(
+                bytes, block, Candidates(ClassesOf<false>(bytes + block, last, keys, mask)), keys,
+                key_count_)) {
             return match(*found);
         }
     }

@@ -26,10 +26,11 @@ protected:
     }
 };
 
-// Wider than two blocks of the widest vector search and then some, so that a key lands in each
-// lane of each block, across the end of a block, and in the rest searched past the last whole
-// block.
-constexpr std::size_t kStarts = 3 * 128 + 17;
+// Wider than two groups of the widest vector search (four blocks of 64 starts, tested at once) and
+// then some, so that a key lands in each lane of each block of a group, in the group after a group
+// that held only decoys, across the end of a block or a group, and in the rest searched past the
+// last whole group: a whole block and a part of one.
+constexpr std::size_t kStarts = 2 * 256 + 64 + 17;
 
 // A window of the key's width that shares its first and last bytes, which the vector searches
 // filter on, but is not the key.
