@@ -137,6 +137,62 @@ BENCHMARK(BM_Scan)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// What one chunk of the load costs, in its two parts, on a chunk of the mission-like file that
+// holds no key of the width the load looks for after its first key: the system's copy of the
+// chunk out of the page cache, and the search of that chunk for the keys of that width (a chunk
+// already in the processor's cache, as the copy leaves it). Beside the copy, the search is the
+// load's own share of its time.
+constexpr std::uint64_t kChunkFrom = std::uint64_t{1} << kMiBShift;
+
+void BM_ChunkCopy(benchmark::State& state) {
+    kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
+    if (!opened.file) {
+        state.SkipWithError(opened.error.message().c_str());
+        return;
+    }
+    std::vector<char> chunk(kevo::ChainScanner::kDefaultChunkSize);
+    for (auto _ : state) {
+        const kevo::IoResult read = opened.file->ReadAt(kChunkFrom, chunk);
+        benchmark::DoNotOptimize(read);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunk.size()));
+}
+BENCHMARK(BM_ChunkCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ChunkSearch(benchmark::State& state) {
+    const auto method = static_cast<kevo::SearchMethod>(state.range(0));
+    if (!kevo::KeyFinder::Supported(method)) {
+        state.SkipWithError("search method not supported here");
+        return;
+    }
+    kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
+    if (!opened.file) {
+        state.SkipWithError(opened.error.message().c_str());
+        return;
+    }
+    // The width after the first key: "Immortal" is followed by a key as long as the second.
+    const int width = kevo::OptionKeys.front().next_width;
+    const kevo::KeyFinder finder(width, method);
+    std::vector<char> chunk(kevo::ChainScanner::kDefaultChunkSize +
+                            static_cast<std::size_t>(width));
+    if (opened.file->ReadAt(kChunkFrom, chunk).count != chunk.size()) {
+        state.SkipWithError("the file is too short for a chunk past its first MiB");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.Find(chunk.data(), kevo::ChainScanner::kDefaultChunkSize));
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * kevo::ChainScanner::kDefaultChunkSize));
+}
+BENCHMARK(BM_ChunkSearch)
+    ->ArgName("method")
+    ->DenseRange(static_cast<int>(kevo::SearchMethod::Horspool),
+                 static_cast<int>(kevo::SearchMethod::Avx512))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
