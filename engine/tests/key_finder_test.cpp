@@ -32,11 +32,13 @@ protected:
 // last whole group: a whole block and a part of one.
 constexpr std::size_t kStarts = 2 * 256 + 64 + 17;
 
-// A window of the key's width that shares its first and last bytes, which the vector searches
-// filter on, but is not the key.
+// A window of the key's width that is the key but for its second byte. The vector searches filter
+// on the first and last bytes, the wide one also on the middle byte, so a decoy passes every
+// filter and only the whole comparison tells it from the key.
 std::string Decoy(std::string_view key) {
+    static_assert(kMinKeyLength / 2 > 1, "the second byte is neither the first nor the middle one");
     std::string decoy(key);
-    decoy[key.size() / 2] = decoy[key.size() / 2] == '#' ? '$' : '#';
+    decoy[1] = decoy[1] == '#' ? '$' : '#';
     return decoy;
 }
 
