@@ -36,7 +36,6 @@ KeyFinder::KeyFinder(int width, SearchMethod method)
         const auto bit = static_cast<std::uint8_t>(1U << key_count_);
         first_class_[Byte(text.front()) % first_class_.size()] |= bit;
         last_class_[Byte(text.back()) % last_class_.size()] |= bit;
-        middle_class_[Byte(text[width_ / 2]) % middle_class_.size()] |= bit;
         keys_[static_cast<std::size_t>(key_count_++)] = static_cast<int>(k);
         for (std::size_t i = 0; i + 1 < width_; ++i) {
             std::uint8_t& shift = shift_[Byte(text[i])];
@@ -198,9 +197,9 @@ constexpr std::size_t kWideLanes = sizeof(__m512i);
 
 // What the wide search looks up and compares with, for the keys of one width.
 struct WideKeys {
-    // The classes of the window's first, last and middle bytes: each byte's lower seven bits index
-    // 128 entries, the first 64 in `low` and the rest in `high`.
-    __m512i first_low, first_high, last_low, last_high, middle_low, middle_high;
+    // The classes of the window's first and last bytes: each byte's lower seven bits index 128
+    // entries, the first 64 in `low` and the rest in `high`.
+    __m512i first_low, first_high, last_low, last_high;
     __m256i texts[kMaxKeysPerWidth];  // a plain array keeps the vector type's alignment; zero
                                       // past the key's end
     __mmask32 width;                  // a bit for each byte of a window
@@ -236,18 +235,6 @@ __attribute__((target("avx512f,avx512bw"))) std::uint64_t Candidates(const WideC
     return _mm512_test_epi8_mask(classes.first, classes.last);
 }
 
-// A bit for each of the kWideLanes starts whose middle byte's class also shares the key's bit with
-// the first and last bytes' classes.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t FinerCandidates(
-    const char* block, std::size_t middle, const WideClasses& classes, const WideKeys& keys) {
-    const __m512i middle_classes = _mm512_permutex2var_epi8(
-        keys.middle_low, _mm512_loadu_si512(block + middle), keys.middle_high);
-    constexpr int kAAndBAndC = 0x80;
-    const __m512i shared =
-        _mm512_ternarylogic_epi64(classes.first, classes.last, middle_classes, kAAndBAndC);
-    return _mm512_test_epi8_mask(shared, shared);
-}
-
 // `shared` with the bits the classes share added: one three-input logic operation.
 __attribute__((target("avx512f"))) __m512i WithShared(__m512i shared, const WideClasses& classes) {
     constexpr int kAOrBAndC = 0xF8;
@@ -278,14 +265,11 @@ FirstKeyAmong(const char* bytes, std::size_t block, std::uint64_t candidates, co
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) std::optional<KeyFinder::Match>
 KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
     const std::size_t last = width_ - 1;
-    const std::size_t middle = width_ / 2;
     WideKeys keys;
     keys.first_low = _mm512_load_si512(first_class_.data());
     keys.first_high = _mm512_load_si512(first_class_.data() + kWideLanes);
     keys.last_low = _mm512_load_si512(last_class_.data());
     keys.last_high = _mm512_load_si512(last_class_.data() + kWideLanes);
-    keys.middle_low = _mm512_load_si512(middle_class_.data());
-    keys.middle_high = _mm512_load_si512(middle_class_.data() + kWideLanes);
     keys.width = static_cast<__mmask32>((std::uint64_t{1} << width_) - 1);
     for (int i = 0; i < key_count_; ++i) {
         keys.texts[i] = _mm256_maskz_loadu_epi8(
@@ -311,25 +295,12 @@ KeyFinder::FindAvx512(const char* bytes, std::size_t starts) const {
         }
         // The starts that may hold a key are rare; looking for them is left out of the loop.
         if (__builtin_expect(_mm512_test_epi64_mask(shared, shared) != 0, 0)) {
-            // A finer test of the group's blocks, on the middle bytes too, sorts out most of the
-            // starts the first and last bytes let through (in text, the pair often comes up in
-            // the words and numbers), before any start is looked at on its own.
-            std::uint64_t refined[kGroupBlocks];
-            std::uint64_t any = 0;
 #pragma GCC unroll 4
             for (std::size_t b = 0; b < kGroupBlocks; ++b) {
-                refined[b] =
-                    FinerCandidates(bytes + group + b * kWideLanes, middle, classes[b], keys);
-                any |= refined[b];
-            }
-            if (any != 0) {
-#pragma GCC unroll 4
-                for (std::size_t b = 0; b < kGroupBlocks; ++b) {
-                    const std::size_t block = group + b * kWideLanes;
-                    if (const auto found =
-                            FirstKeyAmong(bytes, block, refined[b], keys, key_count_)) {
-                        return match(*found);
-                    }
+                const std::size_t block = group + b * kWideLanes;
+                if (const auto found =
+                        FirstKeyAmong(bytes, block, Candidates(classes[b]), keys, key_count_)) {
+                    return match(*found);
                 }
             }
         }

@@ -15,8 +15,7 @@ enum class SearchMethod {
     Horspool,  // portable: shifts on the byte under the window's last position
     Avx2,      // x86-64: filters 32 window starts at once on each key's first and last byte
     Avx512,    // x86-64 with AVX-512 BW, VL and VBMI: the same filter, 64 window starts at once,
-               // by looking up the first and last bytes' classes, and the middle byte's where
-               // those let a start through
+               // by looking up the first and last bytes' classes
 };
 
 // The most keys that share one length.
@@ -65,11 +64,9 @@ private:
     // equal a key.
     std::array<std::uint8_t, std::numeric_limits<unsigned char>::max() + 1> shift_{};
     // For the wide search: bit i is set for the i-th key of the width in the class of the bytes
-    // whose lower seven bits are those of its first (last, middle) byte. A zero byte's class is
-    // empty.
+    // whose lower seven bits are those of its first (last) byte. A zero byte's class is empty.
     alignas(64) std::array<std::uint8_t, 128> first_class_{};
     alignas(64) std::array<std::uint8_t, 128> last_class_{};
-    alignas(64) std::array<std::uint8_t, 128> middle_class_{};
 };
 
 }  // namespace kevo

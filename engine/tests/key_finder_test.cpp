@@ -33,10 +33,10 @@ protected:
 constexpr std::size_t kStarts = 2 * 256 + 64 + 17;
 
 // A window of the key's width that is the key but for its second byte. The vector searches filter
-// on the first and last bytes, the wide one also on the middle byte, so a decoy passes every
-// filter and only the whole comparison tells it from the key.
+// on the first and last bytes, so a decoy passes the filter and only the whole comparison tells it
+// from the key.
 std::string Decoy(std::string_view key) {
-    static_assert(kMinKeyLength / 2 > 1, "the second byte is neither the first nor the middle one");
+    static_assert(kMinKeyLength > 2, "the second byte is neither the first nor the last one");
     std::string decoy(key);
     decoy[1] = decoy[1] == '#' ? '$' : '#';
     return decoy;
