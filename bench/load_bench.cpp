@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -103,23 +105,42 @@ void BM_RepeatedKeySavePass(benchmark::State& state) {
 }
 BENCHMARK(BM_RepeatedKeySavePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The scan alone, per search method and chunk size, to choose the defaults.
-void BM_Scan(benchmark::State& state) {
+// The search method a benchmark's first argument names; none, and the benchmark skipped, where
+// this processor lacks it.
+std::optional<kevo::SearchMethod> MethodOf(benchmark::State& state) {
     const auto method = static_cast<kevo::SearchMethod>(state.range(0));
     if (!kevo::KeyFinder::Supported(method)) {
         state.SkipWithError("search method not supported here");
+        return std::nullopt;
+    }
+    return method;
+}
+
+// The bench file, open for reading; none, and the benchmark skipped with the reason, where it
+// cannot be opened.
+std::unique_ptr<kevo::RandomAccessFile> OpenBenchFile(benchmark::State& state) {
+    kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
+    if (!opened.file) {
+        state.SkipWithError(opened.error.message().c_str());
+    }
+    return std::move(opened.file);
+}
+
+// The scan alone, per search method and chunk size, to choose the defaults.
+void BM_Scan(benchmark::State& state) {
+    const std::optional<kevo::SearchMethod> method = MethodOf(state);
+    if (!method) {
         return;
     }
     const auto chunk = static_cast<std::size_t>(state.range(1));
-    kevo::ChainScanner scanner(chunk, method);
+    kevo::ChainScanner scanner(chunk, *method);
     for (auto _ : state) {
-        kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
-        if (!opened.file) {
-            state.SkipWithError(opened.error.message().c_str());
+        const std::unique_ptr<kevo::RandomAccessFile> file = OpenBenchFile(state);
+        if (!file) {
             return;
         }
         std::uint64_t hits = 0;
-        const std::error_code error = scanner.Scan(*opened.file, [&](const kevo::ChainHit&) {
+        const std::error_code error = scanner.Scan(*file, [&](const kevo::ChainHit&) {
             ++hits;
             return true;
         });
@@ -145,14 +166,13 @@ BENCHMARK(BM_Scan)
 constexpr std::uint64_t kChunkFrom = std::uint64_t{1} << kMiBShift;
 
 void BM_ChunkCopy(benchmark::State& state) {
-    kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
-    if (!opened.file) {
-        state.SkipWithError(opened.error.message().c_str());
+    const std::unique_ptr<kevo::RandomAccessFile> file = OpenBenchFile(state);
+    if (!file) {
         return;
     }
     std::vector<char> chunk(kevo::ChainScanner::kDefaultChunkSize);
     for (auto _ : state) {
-        const kevo::IoResult read = opened.file->ReadAt(kChunkFrom, chunk);
+        const kevo::IoResult read = file->ReadAt(kChunkFrom, chunk);
         benchmark::DoNotOptimize(read);
         benchmark::ClobberMemory();
     }
@@ -161,22 +181,17 @@ void BM_ChunkCopy(benchmark::State& state) {
 BENCHMARK(BM_ChunkCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ChunkSearch(benchmark::State& state) {
-    const auto method = static_cast<kevo::SearchMethod>(state.range(0));
-    if (!kevo::KeyFinder::Supported(method)) {
-        state.SkipWithError("search method not supported here");
-        return;
-    }
-    kevo::OpenedFile opened = kevo::RandomAccessFile::Open(bench_file, kevo::AccessMode::Read);
-    if (!opened.file) {
-        state.SkipWithError(opened.error.message().c_str());
+    const std::optional<kevo::SearchMethod> method = MethodOf(state);
+    const std::unique_ptr<kevo::RandomAccessFile> file = method ? OpenBenchFile(state) : nullptr;
+    if (!file) {
         return;
     }
     // The width after the first key: "Immortal" is followed by a key as long as the second.
     const int width = kevo::OptionKeys.front().next_width;
-    const kevo::KeyFinder finder(width, method);
+    const kevo::KeyFinder finder(width, *method);
     std::vector<char> chunk(kevo::ChainScanner::kDefaultChunkSize +
                             static_cast<std::size_t>(width));
-    if (opened.file->ReadAt(kChunkFrom, chunk).count != chunk.size()) {
+    if (file->ReadAt(kChunkFrom, chunk).count != chunk.size()) {
         state.SkipWithError("the file is too short for a chunk past its first MiB");
         return;
     }
